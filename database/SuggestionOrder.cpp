@@ -147,8 +147,31 @@ int SuggestionOrder::compareCaseInsensitive(QStringView left, QStringView right)
 
 int SuggestionOrder::compareDistinct(QStringView left, QStringView right)
 {
-    const int order = compareCaseInsensitive(left, right);
-    return order != 0 ? order : compareTexts(left, right, false);
+    // ASCII, as most names and codes are, told apart in one walk: A to Z
+    // fold to a to z, and the first difference in case decides a tie.
+    const QChar *a = left.constData();
+    const QChar *b = right.constData();
+    const qsizetype common = qMin(left.size(), right.size());
+    int caseOrder = 0;
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t aUnit = a[i].unicode();
+        const char16_t bUnit = b[i].unicode();
+        if (aUnit == bUnit)
+            continue;
+        if ((aUnit | bUnit) >= 0x80) {
+            const int order = compareCaseInsensitive(left, right);
+            return order != 0 ? order : compareTexts(left, right, false);
+        }
+        const char16_t aFolded = asciiLower(aUnit);
+        const char16_t bFolded = asciiLower(bUnit);
+        if (aFolded != bFolded)
+            return aFolded < bFolded ? -1 : 1;
+        if (caseOrder == 0)
+            caseOrder = aUnit < bUnit ? -1 : 1;
+    }
+    if (left.size() != right.size())
+        return left.size() < right.size() ? -1 : 1;
+    return caseOrder;
 }
 
 namespace {
