@@ -592,14 +592,28 @@ bool DBManager::distinctCodesInIndexOrder(const QSqlDatabase &file, const QStrin
                                      })
         || stopped)
         return false;
-    std::sort(codes.begin(), codes.end(), [](const Code &left, const Code &right) {
-        if (left.owner != right.owner)
-            return left.owner < right.owner;
-        const int order = SuggestionOrder::compareValues(left.code, right.code, true);
-        return order != 0 ? order < 0 : left.id < right.id;
-    });
+    // A thread that reads ahead pauses in the sort, and in the walk after
+    // it, while the interface is busy, and ends them when asked to stop.
+    struct Interrupted {
+    };
+    unsigned comparisons = 0;
+    try {
+        std::sort(codes.begin(), codes.end(), [&comparisons](const Code &left, const Code &right) {
+            if (++comparisons % 4096 == 0 && stopRequested())
+                throw Interrupted();
+            if (left.owner != right.owner)
+                return left.owner < right.owner;
+            const int order = SuggestionOrder::compareValues(left.code, right.code, true);
+            return order != 0 ? order < 0 : left.id < right.id;
+        });
+    } catch (const Interrupted &) {
+        return false;
+    }
     QSet<QString> seen;
-    for (const Code &code : qAsConst(codes)) {
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        if (i % 4096 == 4095 && stopRequested())
+            return false;
+        const Code &code = codes.at(i);
         const QString key = SuggestionOrder::distinctKey(code.code, true);
         if (!seen.contains(key)) {
             seen.insert(key);

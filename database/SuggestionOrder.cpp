@@ -213,6 +213,10 @@ std::array<quint64, 3> foldedKey(QStringView text)
 struct Interrupted {
 };
 
+// A big deck's few hundred thousand texts are walked, keyed and put in
+// order in steps of this many, with a stop check between them.
+const qsizetype s_textsBetweenStopChecks = 4096;
+
 // The places of the texts in the order of `less`, as std::sort leaves them:
 // the comparisons, and so the order of equal texts, depend on nothing but
 // the texts. A thread asked to stop ends the sort within a few thousand
@@ -223,8 +227,11 @@ bool sortedPlaces(const QVector<QStringView> &texts, KeyOf keyOf, Less less, QVe
 {
     std::vector<Keyed> keyed;
     keyed.reserve(size_t(texts.size()));
-    for (qsizetype i = 0; i < texts.size(); ++i)
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i % s_textsBetweenStopChecks == s_textsBetweenStopChecks - 1 && InterfaceIdleGate::stopRequested())
+            return false;
         keyed.push_back({keyOf(texts.at(i)), quint32(i)});
+    }
     unsigned comparisons = 0;
     try {
         std::sort(keyed.begin(), keyed.end(), [&](const Keyed &left, const Keyed &right) {
@@ -262,27 +269,22 @@ QVector<QStringView> viewsOf(const QStringList &texts)
 }
 
 // The list in the order of the places; when distinct, a text equal to the
-// one before it is left out.
-void reorder(QStringList &texts, const QVector<quint32> &places, bool distinct)
+// one before it is left out. False, and the texts as they were, when the
+// thread was asked to stop.
+template <typename Texts>
+bool reorder(Texts &texts, const QVector<quint32> &places, bool distinct)
 {
-    QStringList ordered;
+    Texts ordered;
     ordered.reserve(texts.size());
-    for (quint32 place : places) {
-        if (!distinct || ordered.isEmpty() || ordered.constLast() != texts.at(place))
-            ordered.append(std::move(texts[place]));
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        if (i % s_textsBetweenStopChecks == s_textsBetweenStopChecks - 1 && InterfaceIdleGate::stopRequested())
+            return false;
+        const auto &text = texts.at(places.at(i));
+        if (!distinct || ordered.isEmpty() || ordered.constLast() != text)
+            ordered.append(text);
     }
     texts = std::move(ordered);
-}
-
-void reorder(QVector<QStringView> &texts, const QVector<quint32> &places, bool distinct)
-{
-    QVector<QStringView> ordered;
-    ordered.reserve(texts.size());
-    for (quint32 place : places) {
-        if (!distinct || ordered.isEmpty() || ordered.constLast() != texts.at(place))
-            ordered.append(texts.at(place));
-    }
-    texts = std::move(ordered);
+    return true;
 }
 
 const QVector<QStringView> &viewsOf(const QVector<QStringView> &texts)
@@ -296,10 +298,7 @@ template <typename Texts, typename KeyOf, typename Less>
 bool sortTexts(Texts &texts, KeyOf keyOf, Less less, bool distinct)
 {
     QVector<quint32> places;
-    if (!sortedPlaces(viewsOf(texts), keyOf, less, places))
-        return false;
-    reorder(texts, places, distinct);
-    return true;
+    return sortedPlaces(viewsOf(texts), keyOf, less, places) && reorder(texts, places, distinct);
 }
 
 } // namespace
