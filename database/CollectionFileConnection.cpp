@@ -76,6 +76,17 @@ int waitForLock(void *, int attempt)
     return QThread::currentThread()->isInterruptionRequested() ? 0 : 1;
 }
 
+// SQLite's steps between two looks at whether the thread was asked to
+// stop: a statement that gives no row for a long while (an aggregate over
+// a big deck, a sort) ends within them when it was, and a thread that reads
+// ahead for the interface pauses there while the interface is busy.
+const int stepsBetweenStopChecks = 1000;
+
+int stopCheck(void *)
+{
+    return InterfaceIdleGate::stopRequested() ? 1 : 0;
+}
+
 } // namespace
 
 QString CollectionFileConnection::uriFor(const QString &filePath, const QString &query)
@@ -207,6 +218,7 @@ bool CollectionFileConnection::openNoThrow(QSqlDatabase &database)
     UpperCaseCollation::ensureRegistered(database);
     StartsWithFunction::registerOn(database);
     sqlite3_busy_handler(connection, &waitForLock, nullptr);
+    sqlite3_progress_handler(connection, stepsBetweenStopChecks, &stopCheck, nullptr);
     const qint64 dataVersion = mode == Mode::SharedIndex ? dataVersionOf(connection) : -1;
 
     QMutexLocker locker(&s_lock);

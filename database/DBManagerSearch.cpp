@@ -112,6 +112,37 @@ void sortDistinctOthers(QVector<QVariant> &others)
                  others.end());
 }
 
+// The ids of "1,5,3" in ascending order; what is not a decimal number
+// between the commas is left out. A big deck has some ten thousand cards.
+std::vector<qint64> idsOf(QStringView list)
+{
+    std::vector<qint64> ids;
+    ids.reserve(size_t(list.size() / 4));
+    qsizetype start = 0;
+    while (start <= list.size()) {
+        qsizetype end = list.indexOf(QLatin1Char(','), start);
+        if (end < 0)
+            end = list.size();
+        const QStringView id = list.mid(start, end - start);
+        // Plain digits, as SQLite writes an id, are read here; anything else
+        // as Qt reads a number.
+        qint64 number = 0;
+        bool ok = !id.isEmpty() && id.size() <= 18;
+        for (qsizetype i = 0; ok && i < id.size(); ++i) {
+            const char16_t unit = id.at(i).unicode();
+            ok = unit >= u'0' && unit <= u'9';
+            number = number * 10 + (unit - u'0');
+        }
+        if (!ok)
+            number = id.toLongLong(&ok);
+        if (ok)
+            ids.push_back(number);
+        start = end + 1;
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 const QString chipsOfCards = QStringLiteral(" FROM     \"ROW\" R     JOIN PAGE P ON R.PAGE_ID = P.ID     "
                                             "JOIN COLLECTION_PAGE_MAP CMAP ON P.ID = CMAP.PAGE_ID ");
 
@@ -457,61 +488,57 @@ int DBManager::selectSuggestions(const QSqlDatabase &file, qint64 id, const QVec
     }
 
     const QString collectionId = QString::number(id);
-    const QString placeholder = QStringLiteral(":PREFIX");
-    QVariantMap values{{placeholder, prefix},
-                       {QStringLiteral(":AFTER"), texts.after()},
-                       {QStringLiteral(":BEFORE"), texts.before()}};
-    const QString select = QStringLiteral("SELECT %1(:PREFIX, %2, :AFTER, :BEFORE, ")
-                               .arg(SuggestionSelectFunction::Name)
-                               .arg(texts.limit());
+    std::vector<qint64> cards;
+    SuggestionSelection cardTexts(texts.limit(), texts.after(), texts.before());
+    SuggestionSelection chipTexts(texts.limit(), texts.after(), texts.before());
     QVector<SuggestionSelectFunction::Other> cardOthers;
     QVector<SuggestionSelectFunction::Other> chipOthers;
-    // Each statement gives one row: what the function kept of the rows
-    // SQLite let through, in one pass over the stored cards or chips.
-    const auto readSelection = [&](const QString &statement, QVector<SuggestionSelectFunction::Other> &found) {
-        bool read = false;
-        SuggestionSelection selected(texts.limit(), QString(), QString());
-        const bool ran = CollectionQuery::forEachRow(
-            file, statement, values,
-            [&found, &read] {
-                found.clear();
-                read = false;
-            },
-            [&found, &read, &selected](const QSqlQuery &query) {
-                selected = SuggestionSelection(selected.limit(), QString(), QString());
-                found.clear();
-                read = SuggestionSelectFunction::read(query.value(0).toByteArray(), selected, found);
-                return read;
-            });
-        if (!ran || !read)
-            return false;
-        texts.merge(selected);
-        return true;
+    // One statement gives one row once the function has been offered every
+    // row of the stored cards or chips.
+    const auto pass = [&prefix, &cards](const QSqlDatabase &connection, const QString &statement,
+                                        SuggestionSelection &selected, QVector<SuggestionSelectFunction::Other> &found) {
+        selected = SuggestionSelection(selected.limit(), selected.after(), selected.before());
+        found.clear();
+        bool ran = false;
+        SuggestionSelectFunction::Pass offered(prefix, &cards, selected, found);
+        return CollectionQuery::forEachRowOnce(connection, statement, QVariantMap(),
+                                               [&ran](const QSqlQuery &query) {
+                                                   ran = query.value(0).toInt() == 1;
+                                                   return false;
+                                               })
+            && ran;
     };
-    // The ids of the collection's cards, read first: the function finds
-    // each card or chip's card among them at a fraction of what a look-up
-    // in the statement costs when every chip matches.
-    QSqlRecord cardIds;
-    if (CollectionQuery::firstRow(file, QStringLiteral("SELECT COALESCE(GROUP_CONCAT(ID), '') FROM ")
-                                            + cardsOfTheMap.arg(collectionId),
-                                  cardIds)
-        != 1)
+    // The card ids, the cards and the chips as one look at the file: a
+    // change met by any of them reads them all again.
+    const bool read = CollectionQuery::runWhole(file, [&](const QSqlDatabase &connection) {
+        // The ids of the collection's cards, read first: the function finds
+        // each card or chip's card among them at a fraction of what a look-up
+        // in the statement costs when every chip matches.
+        cards.clear();
+        if (!CollectionQuery::forEachRowOnce(connection,
+                                             QStringLiteral("SELECT COALESCE(GROUP_CONCAT(ID), '') FROM ")
+                                                 + cardsOfTheMap.arg(collectionId),
+                                             QVariantMap(), [&cards](const QSqlQuery &query) {
+                                                 cards = idsOf(query.value(0).toString());
+                                                 return false;
+                                             }))
+            return false;
+        if (!pageColumns.isEmpty()
+            && !pass(connection,
+                     QStringLiteral("SELECT %1(P.ID, 0, %2) FROM PAGE P")
+                         .arg(SuggestionSelectFunction::Name, pageColumns.join(QLatin1Char(','))),
+                     cardTexts, cardOthers))
+            return false;
+        const QStringList chipColumns = QStringList{QStringLiteral("R.CODE")} + rowColumns;
+        return pass(connection,
+                    QStringLiteral("SELECT %1(R.PAGE_ID, R.ID, %2) FROM \"ROW\" R")
+                        .arg(SuggestionSelectFunction::Name, chipColumns.join(QLatin1Char(','))),
+                    chipTexts, chipOthers);
+    });
+    if (!read)
         return -1;
-    values.insert(QStringLiteral(":CARDS"), cardIds.value(0).toString());
-    if (!pageColumns.isEmpty()) {
-        const QString cards = select + QStringLiteral("P.ID, 0, :CARDS, %1) FROM PAGE P WHERE 1").arg(pageColumns.join(QLatin1Char(',')))
-            + startsWithAnyColumn(placeholder, pageColumns);
-        if (!readSelection(cards, cardOthers))
-            return -1;
-    }
-    // The chips whose codes or names may start with the prefix; the code
-    // first, as a letter that begins many begins the codes.
-    const QStringList chipColumns = QStringList{QStringLiteral("R.CODE")} + rowColumns;
-    const QString chips = select
-        + QStringLiteral("R.PAGE_ID, R.ID, :CARDS, %1) FROM \"ROW\" R WHERE 1").arg(chipColumns.join(QLatin1Char(',')))
-        + startsWithAnyColumn(placeholder, chipColumns);
-    if (!readSelection(chips, chipOthers))
-        return -1;
+    texts.merge(cardTexts);
+    texts.merge(chipTexts);
 
     // The numbers and blobs as the whole list meets them: the cards' in
     // the order of the map, the chips' by card, chip and column.
@@ -565,14 +592,28 @@ bool DBManager::distinctCodesInIndexOrder(const QSqlDatabase &file, const QStrin
                                      })
         || stopped)
         return false;
-    std::sort(codes.begin(), codes.end(), [](const Code &left, const Code &right) {
-        if (left.owner != right.owner)
-            return left.owner < right.owner;
-        const int order = SuggestionOrder::compareValues(left.code, right.code, true);
-        return order != 0 ? order < 0 : left.id < right.id;
-    });
+    // A thread that reads ahead pauses in the sort, and in the walk after
+    // it, while the interface is busy, and ends them when asked to stop.
+    struct Interrupted {
+    };
+    unsigned comparisons = 0;
+    try {
+        std::sort(codes.begin(), codes.end(), [&comparisons](const Code &left, const Code &right) {
+            if (++comparisons % 4096 == 0 && stopRequested())
+                throw Interrupted();
+            if (left.owner != right.owner)
+                return left.owner < right.owner;
+            const int order = SuggestionOrder::compareValues(left.code, right.code, true);
+            return order != 0 ? order < 0 : left.id < right.id;
+        });
+    } catch (const Interrupted &) {
+        return false;
+    }
     QSet<QString> seen;
-    for (const Code &code : qAsConst(codes)) {
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        if (i % 4096 == 4095 && stopRequested())
+            return false;
+        const Code &code = codes.at(i);
         const QString key = SuggestionOrder::distinctKey(code.code, true);
         if (!seen.contains(key)) {
             seen.insert(key);

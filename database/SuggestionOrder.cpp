@@ -147,8 +147,31 @@ int SuggestionOrder::compareCaseInsensitive(QStringView left, QStringView right)
 
 int SuggestionOrder::compareDistinct(QStringView left, QStringView right)
 {
-    const int order = compareCaseInsensitive(left, right);
-    return order != 0 ? order : compareTexts(left, right, false);
+    // ASCII, as most names and codes are, told apart in one walk: A to Z
+    // fold to a to z, and the first difference in case decides a tie.
+    const QChar *a = left.constData();
+    const QChar *b = right.constData();
+    const qsizetype common = qMin(left.size(), right.size());
+    int caseOrder = 0;
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t aUnit = a[i].unicode();
+        const char16_t bUnit = b[i].unicode();
+        if (aUnit == bUnit)
+            continue;
+        if ((aUnit | bUnit) >= 0x80) {
+            const int order = compareCaseInsensitive(left, right);
+            return order != 0 ? order : compareTexts(left, right, false);
+        }
+        const char16_t aFolded = asciiLower(aUnit);
+        const char16_t bFolded = asciiLower(bUnit);
+        if (aFolded != bFolded)
+            return aFolded < bFolded ? -1 : 1;
+        if (caseOrder == 0)
+            caseOrder = aUnit < bUnit ? -1 : 1;
+    }
+    if (left.size() != right.size())
+        return left.size() < right.size() ? -1 : 1;
+    return caseOrder;
 }
 
 namespace {
@@ -190,6 +213,10 @@ std::array<quint64, 3> foldedKey(QStringView text)
 struct Interrupted {
 };
 
+// A big deck's few hundred thousand texts are walked, keyed and put in
+// order in steps of this many, with a stop check between them.
+const qsizetype s_textsBetweenStopChecks = 4096;
+
 // The places of the texts in the order of `less`, as std::sort leaves them:
 // the comparisons, and so the order of equal texts, depend on nothing but
 // the texts. A thread asked to stop ends the sort within a few thousand
@@ -200,8 +227,11 @@ bool sortedPlaces(const QVector<QStringView> &texts, KeyOf keyOf, Less less, QVe
 {
     std::vector<Keyed> keyed;
     keyed.reserve(size_t(texts.size()));
-    for (qsizetype i = 0; i < texts.size(); ++i)
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i % s_textsBetweenStopChecks == s_textsBetweenStopChecks - 1 && InterfaceIdleGate::stopRequested())
+            return false;
         keyed.push_back({keyOf(texts.at(i)), quint32(i)});
+    }
     unsigned comparisons = 0;
     try {
         std::sort(keyed.begin(), keyed.end(), [&](const Keyed &left, const Keyed &right) {
@@ -239,27 +269,22 @@ QVector<QStringView> viewsOf(const QStringList &texts)
 }
 
 // The list in the order of the places; when distinct, a text equal to the
-// one before it is left out.
-void reorder(QStringList &texts, const QVector<quint32> &places, bool distinct)
+// one before it is left out. False, and the texts as they were, when the
+// thread was asked to stop.
+template <typename Texts>
+bool reorder(Texts &texts, const QVector<quint32> &places, bool distinct)
 {
-    QStringList ordered;
+    Texts ordered;
     ordered.reserve(texts.size());
-    for (quint32 place : places) {
-        if (!distinct || ordered.isEmpty() || ordered.constLast() != texts.at(place))
-            ordered.append(std::move(texts[place]));
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        if (i % s_textsBetweenStopChecks == s_textsBetweenStopChecks - 1 && InterfaceIdleGate::stopRequested())
+            return false;
+        const auto &text = texts.at(places.at(i));
+        if (!distinct || ordered.isEmpty() || ordered.constLast() != text)
+            ordered.append(text);
     }
     texts = std::move(ordered);
-}
-
-void reorder(QVector<QStringView> &texts, const QVector<quint32> &places, bool distinct)
-{
-    QVector<QStringView> ordered;
-    ordered.reserve(texts.size());
-    for (quint32 place : places) {
-        if (!distinct || ordered.isEmpty() || ordered.constLast() != texts.at(place))
-            ordered.append(texts.at(place));
-    }
-    texts = std::move(ordered);
+    return true;
 }
 
 const QVector<QStringView> &viewsOf(const QVector<QStringView> &texts)
@@ -273,10 +298,7 @@ template <typename Texts, typename KeyOf, typename Less>
 bool sortTexts(Texts &texts, KeyOf keyOf, Less less, bool distinct)
 {
     QVector<quint32> places;
-    if (!sortedPlaces(viewsOf(texts), keyOf, less, places))
-        return false;
-    reorder(texts, places, distinct);
-    return true;
+    return sortedPlaces(viewsOf(texts), keyOf, less, places) && reorder(texts, places, distinct);
 }
 
 } // namespace

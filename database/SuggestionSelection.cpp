@@ -2,19 +2,130 @@
 
 #include "database/SuggestionOrder.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace Velmar {
 
 const int SuggestionSelection::s_everyPerLimit = 64;
 
+SuggestionSelection::Kept::Kept(int capacity)
+    : m_capacity(capacity)
+    , m_slots(size_t(capacity))
+{
+}
+
+void SuggestionSelection::Kept::assign(QString &slot, QStringView text)
+{
+    slot.resize(text.size());
+    std::memcpy(slot.data(), text.data(), size_t(text.size()) * sizeof(QChar));
+}
+
+bool SuggestionSelection::Kept::keep(QStringView text, bool lowest)
+{
+    if (m_size == m_capacity) {
+        // Most texts of a big deck go no further than this.
+        const int order = SuggestionOrder::compareDistinct(text, lowest ? at(m_size - 1) : at(0));
+        if (order == 0)
+            return true;
+        if (lowest ? order > 0 : order < 0)
+            return false;
+        // Names and codes stored in ascending order each become the highest
+        // one, in descending order the lowest: the text let go of at the
+        // other end lends its slot.
+        if (lowest && SuggestionOrder::compareDistinct(text, at(0)) < 0) {
+            m_head = index(m_capacity - 1);
+            assign(slot(0), text);
+            return false;
+        }
+        if (!lowest && SuggestionOrder::compareDistinct(text, at(m_size - 1)) > 0) {
+            m_head = index(1);
+            assign(slot(m_size - 1), text);
+            return false;
+        }
+    }
+    int place = 0;
+    int count = m_size;
+    while (count > 0) {
+        const int half = count / 2;
+        if (SuggestionOrder::compareDistinct(at(place + half), text) < 0) {
+            place += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    if (place < m_size && SuggestionOrder::compareDistinct(at(place), text) == 0)
+        return true;
+    if (m_size < m_capacity) {
+        ++m_size;
+        for (int i = m_size - 1; i > place; --i)
+            std::swap(slot(i), slot(i - 1));
+        assign(slot(place), text);
+        return true;
+    }
+    // Full, and the text falls between two kept: the last (or the first)
+    // one goes, and its slot moves to the text's place.
+    if (lowest) {
+        for (int i = m_size - 1; i > place; --i)
+            std::swap(slot(i), slot(i - 1));
+    } else {
+        --place;
+        for (int i = 0; i < place; ++i)
+            std::swap(slot(i), slot(i + 1));
+    }
+    assign(slot(place), text);
+    return false;
+}
+
+QStringView SuggestionSelection::Every::at(int i) const
+{
+    const Text &text = m_texts[size_t(i)];
+    return QStringView(m_units).mid(text.offset, text.length);
+}
+
+void SuggestionSelection::Every::insert(QStringView text)
+{
+    if (m_texts.size() * 2 >= m_table.size()) {
+        // Half full at most, so that a look-up ends soon at an empty entry.
+        m_table.assign(qMax<size_t>(64, m_table.size() * 2), 0);
+        const size_t mask = m_table.size() - 1;
+        for (size_t i = 0; i < m_texts.size(); ++i) {
+            size_t entry = qHash(at(int(i))) & mask;
+            while (m_table[entry] != 0)
+                entry = (entry + 1) & mask;
+            m_table[entry] = int(i) + 1;
+        }
+    }
+    const size_t mask = m_table.size() - 1;
+    size_t entry = qHash(text) & mask;
+    while (m_table[entry] != 0) {
+        if (at(m_table[entry] - 1) == text)
+            return;
+        entry = (entry + 1) & mask;
+    }
+    m_texts.push_back({m_units.size(), text.size()});
+    m_units.append(text);
+    m_table[entry] = int(m_texts.size());
+}
+
+void SuggestionSelection::Every::clear()
+{
+    m_units = QString();
+    m_texts = std::vector<Text>();
+    m_table = std::vector<int>();
+}
+
 SuggestionSelection::SuggestionSelection(int limit, const QString &after, const QString &before)
     : m_limit(qMax(1, limit))
     , m_after(after)
     , m_before(before)
+    , m_lowest(m_limit + 1)
+    , m_highest(m_limit + 1)
 {
-    m_lowest.reserve(m_limit + 1);
-    m_highest.reserve(m_limit + 1);
 }
 
 bool SuggestionSelection::withinBounds(QStringView text) const
@@ -25,91 +136,37 @@ bool SuggestionSelection::withinBounds(QStringView text) const
 
 void SuggestionSelection::offer(QStringView text)
 {
-    const bool low = keep(m_lowest, text, true);
-    const bool high = keep(m_highest, text, false);
+    const bool low = m_lowest.keep(text, true);
+    const bool high = m_highest.keep(text, false);
     if (!low || !high)
         m_overflowed = true;
-    if (m_keepsEvery) {
-        m_every.insert(text.toString());
-        if (m_every.size() > qsizetype(m_limit) * s_everyPerLimit) {
-            m_keepsEvery = false;
-            m_every = QSet<QString>();
-        }
-    }
+    if (m_keepsEvery)
+        keepEvery(text);
 }
 
-void SuggestionSelection::restore(bool overflowed, const QVector<QString> &lowest, const QVector<QString> &highest,
-                                  bool keepsEvery, const QSet<QString> &every)
+void SuggestionSelection::keepEvery(QStringView text)
 {
-    m_overflowed = overflowed;
-    m_lowest = lowest;
-    m_highest = highest;
-    m_keepsEvery = keepsEvery;
-    m_every = every;
+    m_every.insert(text);
+    if (m_every.size() > m_limit * s_everyPerLimit) {
+        m_keepsEvery = false;
+        m_every.clear();
+    }
 }
 
-bool SuggestionSelection::keep(QVector<QString> &kept, QStringView text, bool lowest)
-{
-    const qsizetype capacity = m_limit + 1;
-    if (kept.size() == capacity) {
-        if (!lowest && SuggestionOrder::compareDistinct(text, kept.constLast()) > 0) {
-            // Names and codes stored in ascending order each become the
-            // highest one; the lowest kept lends its room.
-            QString reused = std::move(kept.first());
-            kept.removeFirst();
-            reused.resize(text.size());
-            std::copy(text.begin(), text.end(), reused.begin());
-            kept.append(std::move(reused));
-            return false;
-        }
-        // Most texts of a big deck go no further than this.
-        const int order = SuggestionOrder::compareDistinct(text, lowest ? kept.constLast() : kept.constFirst());
-        if (order == 0)
-            return true;
-        if (lowest ? order > 0 : order < 0)
-            return false;
-    }
-    const auto place = std::lower_bound(kept.begin(), kept.end(), text, [](const QString &keptText, QStringView wanted) {
-        return SuggestionOrder::compareDistinct(keptText, wanted) < 0;
-    });
-    if (place != kept.end() && SuggestionOrder::compareDistinct(*place, text) == 0)
-        return true;
-    qsizetype index = place - kept.begin();
-    if (kept.size() < capacity) {
-        kept.insert(index, text.toString());
-        return true;
-    }
-    // The text let go of lends its room to the one kept: texts met in
-    // ascending order replace the highest ones at each step.
-    QString reused;
-    if (lowest) {
-        reused = std::move(kept.last());
-        kept.removeLast();
-    } else {
-        reused = std::move(kept.first());
-        kept.removeFirst();
-        --index;
-    }
-    reused.resize(text.size());
-    std::copy(text.begin(), text.end(), reused.begin());
-    kept.insert(index, std::move(reused));
-    return false;
-}
-
-void SuggestionSelection::merge(SuggestionSelection &other)
+void SuggestionSelection::merge(const SuggestionSelection &other)
 {
     // Every text of both, while they are few.
     m_keepsEvery = m_keepsEvery && other.m_keepsEvery;
-    if (m_keepsEvery)
-        m_every.unite(other.m_every);
-    if (!m_keepsEvery || m_every.size() > qsizetype(m_limit) * s_everyPerLimit) {
-        m_keepsEvery = false;
-        m_every = QSet<QString>();
+    if (m_keepsEvery) {
+        for (int i = 0; i < other.m_every.size() && m_keepsEvery; ++i)
+            keepEvery(other.m_every.at(i));
+    } else {
+        m_every.clear();
     }
-    for (const QVector<QString> *kept : {&other.m_lowest, &other.m_highest}) {
-        for (const QString &text : *kept) {
-            const bool low = keep(m_lowest, text, true);
-            const bool high = keep(m_highest, text, false);
+    for (const Kept *kept : {&other.m_lowest, &other.m_highest}) {
+        for (int i = 0; i < kept->size(); ++i) {
+            const bool low = m_lowest.keep(kept->at(i), true);
+            const bool high = m_highest.keep(kept->at(i), false);
             m_overflowed = m_overflowed || !low || !high;
         }
     }
@@ -122,14 +179,17 @@ SuggestionSelection::Window SuggestionSelection::window(const QStringList &other
     const auto less = [](QStringView left, QStringView right) { return SuggestionOrder::compareDistinct(left, right) < 0; };
     QVector<QStringView> rows;
     if (m_keepsEvery) {
-        for (const QString &text : m_every)
-            rows.append(text);
+        for (int i = 0; i < m_every.size(); ++i)
+            rows.append(m_every.at(i));
     } else {
-        for (const QString &text : m_lowest)
-            rows.append(text);
-        for (const QString &text : m_highest) {
-            if (!std::binary_search(m_lowest.begin(), m_lowest.end(), text, less))
-                rows.append(text);
+        for (int i = 0; i < m_lowest.size(); ++i)
+            rows.append(m_lowest.at(i));
+        const QStringView lowest = m_lowest.size() > 0 ? m_lowest.at(m_lowest.size() - 1) : QStringView();
+        for (int i = 0; i < m_highest.size(); ++i) {
+            // Those kept as lowest are the lowest of all: a text among the
+            // highest that is one of them is at most the last of them.
+            if (m_lowest.size() == 0 || SuggestionOrder::compareDistinct(m_highest.at(i), lowest) > 0)
+                rows.append(m_highest.at(i));
         }
     }
     for (const QString &text : others)
@@ -146,11 +206,12 @@ SuggestionSelection::Window SuggestionSelection::window(const QStringList &other
     // Every text offered is known while every one is kept, when no more
     // than the limit + 1 were, or when the lowest and the highest kept meet.
     const bool allKept = !m_overflowed || m_keepsEvery
-        || (!m_lowest.isEmpty() && SuggestionOrder::compareDistinct(m_lowest.constLast(), m_highest.constFirst()) >= 0);
+        || (m_lowest.size() > 0
+            && SuggestionOrder::compareDistinct(m_lowest.at(m_lowest.size() - 1), m_highest.at(0)) >= 0);
     // Beyond the lowest text kept may come texts not kept, some perhaps
     // equal to it but for case; the same before the highest one.
-    const QStringView lowEnd = allKept ? QStringView() : QStringView(m_lowest.constLast());
-    const QStringView highStart = allKept ? QStringView() : QStringView(m_highest.constFirst());
+    const QStringView lowEnd = allKept ? QStringView() : m_lowest.at(m_lowest.size() - 1);
+    const QStringView highStart = allKept ? QStringView() : m_highest.at(0);
     qsizetype first = 0;
     while (first < count && (allKept || (window.first.size() < m_limit && SuggestionOrder::compareDistinct(rows.at(first), lowEnd) < 0))
            && !tiedWithNext(first)) {

@@ -1,11 +1,11 @@
 #ifndef VELMAR_SUGGESTIONSELECTION_H
 #define VELMAR_SUGGESTIONSELECTION_H
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <QVector>
+
+#include <vector>
 
 namespace Velmar {
 
@@ -13,7 +13,9 @@ namespace Velmar {
 // or all of them while they are few, found in one pass over the
 // collection's names and codes without sorting them all: a key typed shows
 // the first of them inline, Ctrl+Up from there wraps to the last, and the
-// rows between are looked up only when the user moves on to them.
+// rows between are looked up only when the user moves on to them. A pass
+// offers it every text of a big deck: a text offered costs a comparison or
+// two, and a copy only when it is kept.
 class SuggestionSelection
 {
 public:
@@ -42,25 +44,14 @@ public:
     // A text within the bounds; a copy is made only of one that is kept.
     void offer(QStringView text);
 
-    // Whether texts were offered that are not among the lowest and the
-    // highest kept.
-    bool overflowed() const { return m_overflowed; }
-    // The lowest and the highest texts kept, each in ascending order.
-    const QVector<QString> &lowest() const { return m_lowest; }
-    const QVector<QString> &highest() const { return m_highest; }
-    // Every distinct text offered, as long as there are no more than
+    // Every distinct text offered is kept as long as there are no more than
     // s_everyPerLimit times the limit: a text a few letters long then shows
     // all its suggestions, and the texts typed after it are looked up among
     // them.
     static const int s_everyPerLimit;
-    bool keepsEvery() const { return m_keepsEvery; }
-    const QSet<QString> &every() const { return m_every; }
 
-    // What another selection of the same limit and bounds kept.
-    void restore(bool overflowed, const QVector<QString> &lowest, const QVector<QString> &highest, bool keepsEvery,
-                 const QSet<QString> &every);
-    // Adds the texts of another selection of the same bounds.
-    void merge(SuggestionSelection &other);
+    // Adds the texts of another selection of the same limit and bounds.
+    void merge(const SuggestionSelection &other);
 
     // The window of the texts selected and of other suggestions (the texts
     // of numbers and blobs, within the bounds, not distinct from the texts):
@@ -68,18 +59,68 @@ public:
     Window window(const QStringList &others) const;
 
 private:
-    // Keeps the text in a sorted vector of at most `limit` + 1 texts, the
-    // lowest (or the highest) ones; false when it is no longer wanted there.
-    bool keep(QVector<QString> &kept, QStringView text, bool lowest);
+    // The lowest or the highest texts offered, at most a number of them, in
+    // ascending order: a ring whose slots keep their storage, so that texts
+    // met in the order they are stored in (ascending, or descending) each
+    // take the place of one at an end, with no other text moved or copied.
+    class Kept
+    {
+    public:
+        explicit Kept(int capacity);
+        int size() const { return m_size; }
+        QStringView at(int i) const { return m_slots[size_t(index(i))]; }
+        // Keeps the text among the lowest (or the highest) ones; false when
+        // the text or one kept before was let go of.
+        bool keep(QStringView text, bool lowest);
+
+    private:
+        int index(int i) const
+        {
+            const int slot = m_head + i;
+            return slot < m_capacity ? slot : slot - m_capacity;
+        }
+        QString &slot(int i) { return m_slots[size_t(index(i))]; }
+        // The slot's text becomes the given one, in the room it has.
+        static void assign(QString &slot, QStringView text);
+
+        int m_capacity;
+        std::vector<QString> m_slots;
+        int m_head = 0;
+        int m_size = 0;
+    };
+
+    // Every distinct text offered, while they are few: the texts one after
+    // another in one string, found again by a table of their hashes, so that
+    // a text already there costs no copy.
+    class Every
+    {
+    public:
+        int size() const { return int(m_texts.size()); }
+        QStringView at(int i) const;
+        void insert(QStringView text);
+        void clear();
+
+    private:
+        struct Text {
+            qsizetype offset;
+            qsizetype length;
+        };
+        QString m_units;
+        std::vector<Text> m_texts;
+        // Each an index into m_texts plus one, 0 for none.
+        std::vector<int> m_table;
+    };
+
+    void keepEvery(QStringView text);
 
     int m_limit;
     QString m_after;
     QString m_before;
-    QVector<QString> m_lowest;
-    QVector<QString> m_highest;
+    Kept m_lowest;
+    Kept m_highest;
     bool m_overflowed = false;
     bool m_keepsEvery = true;
-    QSet<QString> m_every;
+    Every m_every;
 };
 
 } // namespace Velmar

@@ -6,15 +6,19 @@
 // its interface thread, and every thread it starts meanwhile with it. Last,
 // a read paused while the interface is busy never holds the interface up
 // through the file's lock: the interface waiting for a writer, who waits for
-// the read, lets the read go on.
+// the read, lets the read go on, and a statement that gives no row for a
+// long while pauses within it and ends at once when its thread must stop.
 //
 // The big deck has 10,000 chips; HUEFORM_GENERATED_CHIPS sets another count.
 
 #include "GeneratedCollection.h"
 #include "TestEnvironment.h"
 
+#include "database/CollectionFileConnection.h"
 #include "database/DBManager.h"
 #include "database/GuardedVfs.h"
+#include "database/InterfaceIdleGate.h"
+#include "database/SqliteHandle.h"
 #include "plugin/CollectionReadAhead.h"
 #include "plugin/MainWidget.h"
 #include "services/CollectionSettings.h"
@@ -29,6 +33,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -116,6 +121,16 @@ bool countThreadReads(const char *)
     return true;
 }
 
+// The rows a statement has looked at so far, counted by a function of its
+// own on the connection.
+std::atomic<qint64> s_rowsLookedAt{0};
+
+void countRow(sqlite3_context *context, int, sqlite3_value **)
+{
+    ++s_rowsLookedAt;
+    sqlite3_result_int(context, 0);
+}
+
 // Beyond the reads that open the file and look at its tables.
 const int readsUnderWay = 40;
 // The busy thread's longest run: far beyond any figure compared here.
@@ -136,6 +151,7 @@ private slots:
     void aWaitedReadEndsAsReadingItOnTheSpot();
     void aCloseWhileTheListIsReadEndsAtOnce();
     void aPausedReadLetsAWriterAndTheInterfaceThrough();
+    void aStatementWithoutRowsPausesAndEndsWhenAsked();
 
 private:
     // Shown, on the big deck, with the read of `what` under way.
@@ -299,6 +315,56 @@ void TestReadAheadBusyCore::aPausedReadLetsAWriterAndTheInterfaceThrough()
     QCOMPARE(written.load(), SQLITE_OK);
     // The writer gives up after 3 s while the read holds its lock.
     QVERIFY2(waited < 1500, qPrintable(QStringLiteral("the interface waited %1 ms").arg(waited)));
+}
+
+void TestReadAheadBusyCore::aStatementWithoutRowsPausesAndEndsWhenAsked()
+{
+    // A thread that reads ahead runs a statement that gives its one row only
+    // at the end, as a look-up's pass over every chip does: some 20 million
+    // rows of chips against chips.
+    InterfaceIdleGate::watchInterface();
+    const QString file = DBManager::s_installed_collections.value(m_big).databaseName;
+    s_rowsLookedAt = 0;
+    std::atomic<int> answered{-1};
+    std::unique_ptr<QThread> thread(QThread::create([file, &answered] {
+        InterfaceIdleGate::yieldsToInterface();
+        const QString name = QStringLiteral("a long statement");
+        {
+            QSqlDatabase connection = CollectionFileConnection::add(name, file);
+            if (CollectionFileConnection::open(connection)
+                && sqlite3_create_function_v2(SqliteHandle::of(connection), "TEST_COUNT_ROW", 2, SQLITE_UTF8, nullptr,
+                                              &countRow, nullptr, nullptr, nullptr)
+                    == SQLITE_OK) {
+                QSqlQuery query(connection);
+                answered = query.exec(QStringLiteral("SELECT COUNT(*) FROM \"ROW\" A CROSS JOIN (SELECT ID FROM \"ROW\" "
+                                                     "LIMIT 2000) B WHERE TEST_COUNT_ROW(A.ID, B.ID) = 1"))
+                        && query.next()
+                    ? 1
+                    : 0;
+            }
+        }
+        CollectionFileConnection::remove(name);
+    }));
+    thread->start();
+    QVERIFY(idleUntil([] { return s_rowsLookedAt.load() > 1000; }, 10000));
+    // The interface is busy from here on: the statement pauses within a
+    // thousand of SQLite's steps.
+    QThread::msleep(50);
+    const qint64 paused = s_rowsLookedAt;
+    QThread::msleep(200);
+    const qint64 after = s_rowsLookedAt;
+    QVERIFY2(thread->isRunning() && after - paused <= 1000,
+             qPrintable(QStringLiteral("%1 rows looked at while the interface was busy").arg(after - paused)));
+    // Asked to stop, it ends within as many steps, without its row.
+    QElapsedTimer clock;
+    clock.start();
+    InterfaceIdleGate::stop(thread.get());
+    const bool ended = thread->wait(2000);
+    const double ending = double(clock.nsecsElapsed()) / 1e6;
+    if (!ended)
+        thread->wait();
+    QVERIFY2(ended && ending < 200, qPrintable(QStringLiteral("it ended %1 ms after it was asked to").arg(ending)));
+    QCOMPARE(answered.load(), 0);
 }
 
 QTEST_MAIN(TestReadAheadBusyCore)

@@ -413,6 +413,15 @@ void TestSearch::suggestionsCompareWithoutCaseAsQString()
     QFETCH(QString, left);
     QFETCH(QString, right);
     QCOMPARE(SuggestionOrder::lessCaseInsensitive(left, right), left.compare(right, Qt::CaseInsensitive) < 0);
+    // The order a pass keeps distinct texts in: that comparison first, then
+    // code points, which tell apart texts that differ only in case.
+    const int folded = left.compare(right, Qt::CaseInsensitive);
+    if (folded != 0 || (QStringView(left).isValidUtf16() && QStringView(right).isValidUtf16())) {
+        const QList<uint> leftPoints = left.toUcs4();
+        const QList<uint> rightPoints = right.toUcs4();
+        const int byCodePoint = leftPoints < rightPoints ? -1 : (rightPoints < leftPoints ? 1 : 0);
+        QCOMPARE(SuggestionOrder::compareDistinct(left, right), folded != 0 ? (folded < 0 ? -1 : 1) : byCodePoint);
+    }
 }
 
 void TestSearch::suggestionsSortAsStdSortWithQString()
