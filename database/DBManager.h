@@ -115,15 +115,6 @@ public:
                                int &segment, Mood &mood, bool &exterior);
     static int GetAvailableSearchSuggestions(const QUuid &collection, QStringList &out);
     static int GetAvailableSearchSuggestions(const QUuid &collection, SuggestionList &out);
-    // The suggestions that start with the prefix, case ignored as
-    // QString::startsWith ignores it, in the order of the whole list: the
-    // field completes from them without the whole list being read. Texts
-    // that differ only in case stand in the whole list in an order that
-    // only the whole list's sort decides; `firstKnown` tells whether the
-    // first one is certain, `orderKnown` whether all are (no two of them
-    // are equal but for case). -6 for an empty prefix, which all start with.
-    static int GetSearchSuggestionsStartingWith(const QUuid &collection, const QString &prefix, QStringList &out,
-                                                bool &firstKnown, bool &orderKnown);
     // Of the suggestions that start with the prefix and stand between
     // `after` and `before` in the whole list (neither included; an empty
     // one is no bound), those that certainly stand first and last, at most

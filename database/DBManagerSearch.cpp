@@ -234,27 +234,6 @@ int DBManager::GetAvailableSearchSuggestions(const QUuid &collection, Suggestion
                                          s_page_name_search_order, s_row_name_search_order, out);
 }
 
-int DBManager::GetSearchSuggestionsStartingWith(const QUuid &collection, const QString &prefix, QStringList &out,
-                                                bool &firstKnown, bool &orderKnown)
-{
-    out.clear();
-    firstKnown = false;
-    orderKnown = false;
-    const int loaded = EnsureCollectionLoaded(collection);
-    if (loaded < 0)
-        return loaded;
-    if (prefix.isEmpty())
-        return -6;
-    SuggestionList found;
-    if (readSuggestions(connectionFor(collection), GetCollectionIdByUuid(collection), s_page_name_search_order,
-                        s_row_name_search_order, prefix, found)
-        != 0)
-        return -1;
-    out = found.toStringList();
-    SuggestionOrder::orderOfCaseTies(out, firstKnown, orderKnown);
-    return 0;
-}
-
 bool DBManager::stopRequested()
 {
     // A thread that reads ahead for the interface also pauses here while

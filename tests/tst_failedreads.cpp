@@ -235,6 +235,20 @@ QStringList describeOrders()
     return lines;
 }
 
+// The whole list when no name is searched, codes alone.
+QString codeSuggestionsAlone(const QUuid &deck)
+{
+    const QVector<qint64> pageOrder = DBManager::s_page_name_search_order;
+    const QVector<qint64> rowOrder = DBManager::s_row_name_search_order;
+    DBManager::s_page_name_search_order.clear();
+    DBManager::s_row_name_search_order.clear();
+    QStringList suggestions;
+    const int status = DBManager::GetAvailableSearchSuggestions(deck, suggestions);
+    DBManager::s_page_name_search_order = pageOrder;
+    DBManager::s_row_name_search_order = rowOrder;
+    return answer(status, suggestions);
+}
+
 } // namespace
 
 class TestFailedReads : public QObject
@@ -395,17 +409,7 @@ void TestFailedReads::aReadFailedPartWayGivesNoPartOfTheRows_data()
         const int status = DBManager::GetAvailableSearchSuggestions(deck, suggestions);
         return answer(status, suggestions);
     }) << QStringList{QStringLiteral("-1: 0 ")};
-    QTest::newRow("search suggestions of codes alone") << LookUp([deck] {
-        const QVector<qint64> pageOrder = DBManager::s_page_name_search_order;
-        const QVector<qint64> rowOrder = DBManager::s_row_name_search_order;
-        DBManager::s_page_name_search_order.clear();
-        DBManager::s_row_name_search_order.clear();
-        QStringList suggestions;
-        const int status = DBManager::GetAvailableSearchSuggestions(deck, suggestions);
-        DBManager::s_page_name_search_order = pageOrder;
-        DBManager::s_row_name_search_order = rowOrder;
-        return answer(status, suggestions);
-    }) << QStringList{QStringLiteral("-1: 0 ")};
+    QTest::newRow("search suggestions of codes alone") << LookUp([deck] { return codeSuggestionsAlone(deck); }) << QStringList{QStringLiteral("-1: 0 ")};
     // The first and last of the suggestions a text starts, in one pass, and
     // those of a text between them: all of them, or none.
     QTest::newRow("suggestions a text starts, first and last") << LookUp([deck] {
@@ -574,28 +578,16 @@ void TestFailedReads::aReadMetByACommitRunsTheLookUpAgainWhole_data()
         return answer(status, suggestions);
     });
     const LookUp startingWith([deck] {
-        QStringList suggestions;
-        bool firstKnown = false;
-        bool orderKnown = false;
+        SuggestionSelection::Window window;
         const int status =
-            DBManager::GetSearchSuggestionsStartingWith(deck, QStringLiteral("Misty"), suggestions, firstKnown, orderKnown);
-        return answer(status, suggestions) + QStringLiteral(" %1 %2").arg(firstKnown).arg(orderKnown);
+            DBManager::GetSearchSuggestionWindow(deck, QStringLiteral("Misty"), 33, QString(), QString(), window);
+        return answer(status, describe(window));
     });
     QTest::newRow("search suggestions, chips renamed") << wholeList << chipsRenamed;
     QTest::newRow("search suggestions, cards renamed") << wholeList << cardsRenamed;
     QTest::newRow("suggestions starting with a text, chips renamed") << startingWith << chipsRenamed;
     QTest::newRow("suggestions starting with a text, cards renamed") << startingWith << cardsRenamed;
-    QTest::newRow("search suggestions of codes alone") << LookUp([deck] {
-        const QVector<qint64> pageOrder = DBManager::s_page_name_search_order;
-        const QVector<qint64> rowOrder = DBManager::s_row_name_search_order;
-        DBManager::s_page_name_search_order.clear();
-        DBManager::s_row_name_search_order.clear();
-        QStringList suggestions;
-        const int status = DBManager::GetAvailableSearchSuggestions(deck, suggestions);
-        DBManager::s_page_name_search_order = pageOrder;
-        DBManager::s_row_name_search_order = rowOrder;
-        return answer(status, suggestions);
-    }) << QStringList{QStringLiteral("UPDATE \"ROW\" SET CODE = CODE || '-R' WHERE ID % 9 = 4")};
+    QTest::newRow("search suggestions of codes alone") << LookUp([deck] { return codeSuggestionsAlone(deck); }) << QStringList{QStringLiteral("UPDATE \"ROW\" SET CODE = CODE || '-R' WHERE ID % 9 = 4")};
     QTest::newRow("segments of the wheel") << LookUp([deck] {
         QVector<int> segments;
         const int status = DBManager::GetValidSegments(deck, segments);

@@ -348,18 +348,7 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
         bool orderKnown = true;
         for (qsizetype i = 1; i < expected.size(); ++i)
             orderKnown = orderKnown && expected.at(i - 1).compare(expected.at(i), Qt::CaseInsensitive) != 0;
-        const bool firstKnown = expected.size() < 2 || expected.at(0).compare(expected.at(1), Qt::CaseInsensitive) != 0;
         ties += orderKnown ? 0 : 1;
-        QStringList alone;
-        bool aloneFirstKnown = false;
-        bool aloneOrderKnown = false;
-        QCOMPARE(DBManager::GetSearchSuggestionsStartingWith(deck, prefix, alone, aloneFirstKnown, aloneOrderKnown), 0);
-        QCOMPARE(aloneFirstKnown, firstKnown);
-        QCOMPARE(aloneOrderKnown, orderKnown);
-        if (orderKnown)
-            QVERIFY2(alone == expected, qPrintable(prefix));
-        else if (firstKnown)
-            QVERIFY2(alone.first() == expected.first(), qPrintable(prefix));
         // The window one pass gives: a beginning and an end of the list
         // of the text, as long as no tie or the limit stops them.
         // A small limit, so that the texts a few hundred suggestions start
@@ -388,12 +377,6 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
             QVERIFY2(window.first.size() >= qMin<qsizetype>(limit, firstTie), qPrintable(prefix));
             QVERIFY2(window.last.size() >= qMin<qsizetype>(limit, count - lastTie), qPrintable(prefix));
         }
-
-        QStringList sortedAlone = alone;
-        QStringList sortedExpected = expected;
-        sortedAlone.sort();
-        sortedExpected.sort();
-        QVERIFY2(sortedAlone == sortedExpected, qPrintable(prefix));
     }
     // Where the generated names and codes repeat some in another case, the
     // texts they start are among those tried.

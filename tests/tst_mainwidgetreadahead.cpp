@@ -10,6 +10,7 @@
 // another count.
 
 #include "GeneratedCollection.h"
+#include "IdleEventLoop.h"
 #include "TestEnvironment.h"
 #include "WidgetProbe.h"
 
@@ -92,23 +93,6 @@ private:
     QTimer m_poll;
 };
 
-// Runs the event loop as the picker's runs, blocking while it has nothing
-// to do, until the condition holds: the reads ahead go on only then (the
-// QTest waits poll and sleep, never blocking in the loop).
-bool idleUntil(const std::function<bool()> &condition, int timeoutMs = 60000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 // The reads of collection files by threads other than the interface's: from
 // the one numbered s_failingFrom on, each fails as a disk error would.
 std::atomic<int> s_threadReads{0};
@@ -190,7 +174,7 @@ std::unique_ptr<MainWidget> TestMainWidgetReadAhead::shownAndReadAhead(const QCo
         return nullptr;
     // Without a colour to match, nothing is read ahead until a drop may follow.
     if (pickColour.isValid()
-        && !idleUntil([&main] { return main->readAhead() && main->readAhead()->isFinished(); }))
+        && !IdleEventLoop::runUntil([&main] { return main->readAhead() && main->readAhead()->isFinished(); }))
         return nullptr;
     return main;
 }
@@ -208,7 +192,7 @@ void TestMainWidgetReadAhead::theFieldsFocusStartsTheWholeList()
     QLineEdit *field = main->searchField()->textField();
     field->setFocus();
     QTRY_VERIFY(main->suggestionReader());
-    QVERIFY(idleUntil([&main, this] { return !main->searchField()->awaitsSuggestions(m_big); }));
+    QVERIFY(IdleEventLoop::runUntil([&main, this] { return !main->searchField()->awaitsSuggestions(m_big); }));
     QVERIFY(main->searchField()->suggestions()->hasWholeList());
     QTest::keyClicks(field, QStringLiteral("g"));
     QVERIFY(field->text().startsWith(QLatin1Char('G')));
@@ -248,7 +232,7 @@ void TestMainWidgetReadAhead::readsTheTableOnceADropMayFollow()
     QTRY_VERIFY(main->readAhead());
     QVERIFY(main->readAhead()->request().matchTable);
     QVERIFY(!main->readAhead()->request().pickColor.isValid());
-    QVERIFY(idleUntil([&main] { return main->readAhead()->isFinished(); }));
+    QVERIFY(IdleEventLoop::runUntil([&main] { return main->readAhead()->isFinished(); }));
     QVector<ColorMatchEntry> expected;
     QCOMPARE(DBManager::GetAllColorMatchEntryFor(m_big, expected), 0);
     QCOMPARE(main->matchTable().size(), expected.size());
@@ -308,7 +292,7 @@ void TestMainWidgetReadAhead::completionAsWhenReadOnTheKey()
         QTest::keyClicks(field, typed.left(1));
         if (window == main.get()) {
             QTRY_VERIFY(main->suggestionReader());
-            QVERIFY(idleUntil([&main, this] { return !main->searchField()->awaitsSuggestions(m_big); }));
+            QVERIFY(IdleEventLoop::runUntil([&main, this] { return !main->searchField()->awaitsSuggestions(m_big); }));
         }
         QTest::keyClicks(field, typed.mid(1));
         shown << field->text() + QLatin1Char('|') + field->selectedText();
@@ -396,7 +380,7 @@ void TestMainWidgetReadAhead::droppedColourAsWhenTheTableIsReadOnTheDrop()
         if (ahead) {
             QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(main->cardRoller(), &enter);
-            QVERIFY(idleUntil([&main] { return main->readAhead() && main->readAhead()->isFinished(); }));
+            QVERIFY(IdleEventLoop::runUntil([&main] { return main->readAhead() && main->readAhead()->isFinished(); }));
         }
         QVERIFY(WidgetProbe::drop(*main->cardRoller(), data.get()));
         outcomes << browsingState(m_big);
@@ -425,7 +409,7 @@ void TestMainWidgetReadAhead::startsOnceTheCollectionHasPainted()
     QCOMPARE(request.pickColor, QColor(255, 0, 0));
     QCOMPARE(request.pickCandidates, 6);
     // No suggestions are read while no key is typed.
-    QVERIFY(idleUntil([&main] { return main->readAhead()->isFinished(); }));
+    QVERIFY(IdleEventLoop::runUntil([&main] { return main->readAhead()->isFinished(); }));
     QTest::qWait(50);
     QCOMPARE(main->suggestionReader(), nullptr);
     QVERIFY(!main->searchField()->textField()->completer());
@@ -442,7 +426,7 @@ void TestMainWidgetReadAhead::startsOnceTheCollectionHasPainted()
     QVERIFY(!reading.pickColor.isValid());
     QCOMPARE(reading.pageNameSearchOrder, DBManager::s_page_name_search_order);
     QCOMPARE(reading.rowNameSearchOrder, DBManager::s_row_name_search_order);
-    QVERIFY(idleUntil([&main, this] { return !main->searchField()->awaitsSuggestions(m_big); }));
+    QVERIFY(IdleEventLoop::runUntil([&main, this] { return !main->searchField()->awaitsSuggestions(m_big); }));
     QVERIFY(main->searchField()->suggestions()->hasWholeList());
 }
 
@@ -465,7 +449,7 @@ void TestMainWidgetReadAhead::whatWasReadOnTheSpotIsLeftOut()
     QVERIFY(!main->readAhead()->request().suggestions);
     QVERIFY(!main->readAhead()->request().matchTable);
     QCOMPARE(main->readAhead()->request().pickColor, QColor(255, 0, 0));
-    QVERIFY(idleUntil([&main] { return main->readAhead()->isFinished(); }));
+    QVERIFY(IdleEventLoop::runUntil([&main] { return main->readAhead()->isFinished(); }));
     QVector<ColorMatchEntry> table;
     QVERIFY(!main->readAhead()->takeMatchTable(table));
     CollectionReadAhead::NearestChips nearest;
@@ -484,14 +468,14 @@ void TestMainWidgetReadAhead::aSwitchRetiresTheReadAhead()
     QVERIFY(!main->searchField()->textField()->completer());
     QCOMPARE(main->readAhead(), nullptr);
     QTRY_VERIFY(big.isNull());
-    QVERIFY(idleUntil([&main] { return main->readAhead() && main->readAhead()->isFinished(); }));
+    QVERIFY(IdleEventLoop::runUntil([&main] { return main->readAhead() && main->readAhead()->isFinished(); }));
     QCOMPARE(main->readAhead()->request().collection, m_small);
     QCOMPARE(main->suggestionReader(), nullptr);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
     QCoreApplication::sendEvent(main->searchField()->textField(), &press);
     QTRY_VERIFY(main->suggestionReader());
     QCOMPARE(main->suggestionReader()->request().collection, m_small);
-    QVERIFY(idleUntil([&main, this] { return !main->searchField()->awaitsSuggestions(m_small); }));
+    QVERIFY(IdleEventLoop::runUntil([&main, this] { return !main->searchField()->awaitsSuggestions(m_small); }));
     QCOMPARE(main->searchField()->suggestions()->collection(), m_small);
 
     // A switch while the list is read retires its thread too.
@@ -571,7 +555,7 @@ void TestMainWidgetReadAhead::aFailedReadIsReadOnTheSpot()
     const auto reader = [&main, &what] {
         return what == QLatin1String("suggestions") ? main->suggestionReader() : main->readAhead();
     };
-    QVERIFY(idleUntil([&reader] { return reader() && reader()->isFinished(); }));
+    QVERIFY(IdleEventLoop::runUntil([&reader] { return reader() && reader()->isFinished(); }));
     GuardedVfs::setReadHook(nullptr);
     QVERIFY(s_threadReads >= failingFrom);
 

@@ -12,6 +12,7 @@
 // The big deck has 10,000 chips; HUEFORM_GENERATED_CHIPS sets another count.
 
 #include "GeneratedCollection.h"
+#include "IdleEventLoop.h"
 #include "TestEnvironment.h"
 
 #include "database/CollectionFileConnection.h"
@@ -49,22 +50,6 @@
 using namespace Velmar;
 
 namespace {
-
-// Runs the event loop as the picker's runs, blocking while it has nothing
-// to do, until the condition holds.
-bool idleUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 // The interface thread pinned to the core it runs on, and a thread that
 // keeps that core busy at normal priority until the object goes, or for
@@ -224,7 +209,7 @@ std::unique_ptr<MainWidget> TestReadAheadBusyCore::shownAndReading(const QString
         QCoreApplication::sendEvent(main->cardRoller(), &enter);
     }
     s_threadReads = 0;
-    if (!idleUntil([] { return s_threadReads.load() >= readsUnderWay; }, busyLimitMs + 5000))
+    if (!IdleEventLoop::runUntil([] { return s_threadReads.load() >= readsUnderWay; }, busyLimitMs + 5000))
         return nullptr;
     return main;
 }
@@ -346,7 +331,7 @@ void TestReadAheadBusyCore::aStatementWithoutRowsPausesAndEndsWhenAsked()
         CollectionFileConnection::remove(name);
     }));
     thread->start();
-    QVERIFY(idleUntil([] { return s_rowsLookedAt.load() > 1000; }, 10000));
+    QVERIFY(IdleEventLoop::runUntil([] { return s_rowsLookedAt.load() > 1000; }, 10000));
     // The interface is busy from here on: the statement pauses within a
     // thousand of SQLite's steps.
     QThread::msleep(50);

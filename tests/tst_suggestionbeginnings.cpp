@@ -192,18 +192,11 @@ void TestSuggestionBeginnings::offeredAsTheWholeListOffersThem()
     for (const QString &suggestion : notOffered)
         QVERIFY2(!expected.contains(suggestion), qPrintable(suggestion));
 
-    // Looked up on its own, all at once, by the field's model as a key is
-    // typed, and in a window of one row at either end.
-    QStringList alone;
-    bool firstKnown = false;
-    bool orderKnown = false;
-    QCOMPARE(DBManager::GetSearchSuggestionsStartingWith(deck, text, alone, firstKnown, orderKnown), 0);
+    // Looked up by the field's model as a key is typed, and in a window of
+    // one row at either end.
     bool tied = false;
     for (qsizetype i = 1; i < expected.size(); ++i)
         tied = tied || expected.at(i - 1).compare(expected.at(i), Qt::CaseInsensitive) == 0;
-    QCOMPARE(orderKnown, !tied);
-    if (orderKnown)
-        QCOMPARE(alone, expected);
     SuggestionModel model(deck);
     model.showStartingWith(text);
     QVERIFY(!model.hasWholeList());
