@@ -235,6 +235,30 @@ QStringList describeOrders()
     return lines;
 }
 
+// The big card as the picker shows it, with its chips.
+QString bigCardWithItsChips(const QUuid &deck)
+{
+    DB::ColorPage card;
+    const int status = DBManager::GetColorPageByIndex(deck, bigCard, card);
+    return answer(status, describe(card));
+}
+
+// The codes of every `step`th chip by id, looked up at once by their ids.
+QString chipCodesByIds(const QUuid &deck, int step)
+{
+    QVector<qint64> ids;
+    for (qint64 id = 1; id <= chips; id += step)
+        ids.append(id);
+    QHash<qint64, DB::ColorEntry> found;
+    const int status = DBManager::GetColorEntriesByIds(deck, ids, found);
+    QStringList lines;
+    for (qint64 id : qAsConst(ids)) {
+        if (found.contains(id))
+            lines << found.value(id).code;
+    }
+    return answer(status, lines);
+}
+
 // The whole list when no name is searched, codes alone.
 QString codeSuggestionsAlone(const QUuid &deck)
 {
@@ -429,24 +453,8 @@ void TestFailedReads::aReadFailedPartWayGivesNoPartOfTheRows_data()
         const int status = DBManager::GetValidSegments(deck, segments);
         return answer(status, describe(segments));
     }) << QStringList{QStringLiteral("-1: 0 ")};
-    QTest::newRow("a card with its chips") << LookUp([deck] {
-        DB::ColorPage card;
-        const int status = DBManager::GetColorPageByIndex(deck, bigCard, card);
-        return answer(status, describe(card));
-    }) << QStringList{QStringLiteral("-1: 0 "), QStringLiteral("0: 0 ")};
-    QTest::newRow("chips by ids") << LookUp([deck] {
-        QVector<qint64> ids;
-        for (qint64 id = 1; id <= chips; id += 3)
-            ids.append(id);
-        QHash<qint64, DB::ColorEntry> found;
-        const int status = DBManager::GetColorEntriesByIds(deck, ids, found);
-        QStringList lines;
-        for (qint64 id : qAsConst(ids)) {
-            if (found.contains(id))
-                lines << found.value(id).code;
-        }
-        return answer(status, lines);
-    }) << QStringList{QStringLiteral("-1: 0 ")};
+    QTest::newRow("a card with its chips") << LookUp([deck] { return bigCardWithItsChips(deck); }) << QStringList{QStringLiteral("-1: 0 "), QStringLiteral("0: 0 ")};
+    QTest::newRow("chips by ids") << LookUp([deck] { return chipCodesByIds(deck, 3); }) << QStringList{QStringLiteral("-1: 0 ")};
     QTest::newRow("textures") << LookUp([deck] {
         QHash<qint64, DB::Texture> textures;
         const int status = DBManager::GetTexturesForCollection(deck, textures);
@@ -593,26 +601,10 @@ void TestFailedReads::aReadMetByACommitRunsTheLookUpAgainWhole_data()
         const int status = DBManager::GetValidSegments(deck, segments);
         return answer(status, describe(segments));
     }) << QStringList{QStringLiteral("UPDATE PAGE SET SEGMENT = 13 WHERE ID % 7 = 1")};
-    QTest::newRow("a card with its chips") << LookUp([deck] {
-        DB::ColorPage card;
-        const int status = DBManager::GetColorPageByIndex(deck, bigCard, card);
-        return answer(status, describe(card));
-    }) << QStringList{QStringLiteral("UPDATE \"ROW\" SET NAME0 = NAME0 || ' renamed' WHERE PAGE_ID = %1 AND ROW_INDEX % 10 = 0")
+    QTest::newRow("a card with its chips") << LookUp([deck] { return bigCardWithItsChips(deck); }) << QStringList{QStringLiteral("UPDATE \"ROW\" SET NAME0 = NAME0 || ' renamed' WHERE PAGE_ID = %1 AND ROW_INDEX % 10 = 0")
                           .arg(bigCardId)};
     // Kept by id: only a row the commit removed could stay.
-    QTest::newRow("chips by ids") << LookUp([deck] {
-        QVector<qint64> ids;
-        for (qint64 id = 1; id <= chips; id += 9)
-            ids.append(id);
-        QHash<qint64, DB::ColorEntry> found;
-        const int status = DBManager::GetColorEntriesByIds(deck, ids, found);
-        QStringList lines;
-        for (qint64 id : qAsConst(ids)) {
-            if (found.contains(id))
-                lines << found.value(id).code;
-        }
-        return answer(status, lines);
-    }) << QStringList{QStringLiteral("DELETE FROM \"ROW\" WHERE ID % 90 = 1"),
+    QTest::newRow("chips by ids") << LookUp([deck] { return chipCodesByIds(deck, 9); }) << QStringList{QStringLiteral("DELETE FROM \"ROW\" WHERE ID % 90 = 1"),
                       QStringLiteral("UPDATE \"ROW\" SET CODE = CODE || '-R' WHERE ID % 90 = 37")};
     QTest::newRow("textures") << LookUp([deck] {
         QHash<qint64, DB::Texture> textures;

@@ -9,6 +9,7 @@
 
 #include "FixtureFolder.h"
 #include "GeneratedCollection.h"
+#include "GeneratedDeckSetup.h"
 #include "ReferenceStatements.h"
 #include "TestEnvironment.h"
 
@@ -154,9 +155,7 @@ private:
 void TestGeneratedDecks::initTestCase()
 {
     TestEnvironment::isolate();
-    const QByteArray chips = qgetenv("HUEFORM_GENERATED_CHIPS");
-    if (!chips.isEmpty())
-        m_chips = chips.toInt();
+    m_chips = GeneratedDeckSetup::chipsWanted(m_chips);
     QVERIFY(m_chips > 0);
     auto writer = m_folder.createFile(QStringLiteral("generated.db"));
     QVERIFY2(GeneratedCollection::write(*writer, m_chips), qPrintable(writer->lastError()));

@@ -10,6 +10,7 @@
 // another count.
 
 #include "GeneratedCollection.h"
+#include "GeneratedDeckSetup.h"
 #include "IdleEventLoop.h"
 #include "TestEnvironment.h"
 #include "WidgetProbe.h"
@@ -144,13 +145,10 @@ private:
 void TestMainWidgetReadAhead::initTestCase()
 {
     TestEnvironment::isolate();
-    const QByteArray chips = qgetenv("HUEFORM_GENERATED_CHIPS");
-    if (!chips.isEmpty())
-        m_chips = chips.toInt();
+    m_chips = GeneratedDeckSetup::chipsWanted(m_chips);
     QVERIFY(m_chips > 0);
     QString error;
-    QVERIFY2(GeneratedCollection::writeBesideDemo(m_folder.path(), m_chips, &error), qPrintable(error));
-    QCOMPARE(Global::InitializePrerequisites(QString(), m_folder.path()), 0);
+    QVERIFY2(GeneratedDeckSetup::installBesideDemo(m_folder.path(), m_chips, &error), qPrintable(error));
     m_big = GeneratedCollection::bigDeckUuid(m_chips);
     m_small = GeneratedCollection::smallDeckUuid(m_chips);
     s_interfaceThread = QThread::currentThreadId();

@@ -12,6 +12,7 @@
 // The big deck has 10,000 chips; HUEFORM_GENERATED_CHIPS sets another count.
 
 #include "GeneratedCollection.h"
+#include "GeneratedDeckSetup.h"
 #include "IdleEventLoop.h"
 #include "TestEnvironment.h"
 
@@ -152,13 +153,10 @@ private:
 void TestReadAheadBusyCore::initTestCase()
 {
     TestEnvironment::isolate();
-    const QByteArray chips = qgetenv("HUEFORM_GENERATED_CHIPS");
-    if (!chips.isEmpty())
-        m_chips = chips.toInt();
+    m_chips = GeneratedDeckSetup::chipsWanted(m_chips);
     QVERIFY(m_chips > 0);
     QString error;
-    QVERIFY2(GeneratedCollection::writeBesideDemo(m_folder.path(), m_chips, &error), qPrintable(error));
-    QCOMPARE(Global::InitializePrerequisites(QString(), m_folder.path()), 0);
+    QVERIFY2(GeneratedDeckSetup::installBesideDemo(m_folder.path(), m_chips, &error), qPrintable(error));
     m_big = GeneratedCollection::bigDeckUuid(m_chips);
     s_interfaceThread = QThread::currentThreadId();
 }
