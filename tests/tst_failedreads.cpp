@@ -235,6 +235,22 @@ QStringList describeOrders()
     return lines;
 }
 
+// The colour-match table as a thread that reads ahead reads it, on a
+// connection of its own; -5 when that connection cannot open the file.
+QString matchTableOnItsOwnConnection(const QUuid &deck, const QString &file)
+{
+    int status = 0;
+    QVector<ColorMatchEntry> table;
+    {
+        QSqlDatabase own = CollectionFileConnection::add(QStringLiteral("own"), file);
+        status = CollectionFileConnection::open(own)
+            ? DBManager::GetAllColorMatchEntryFor(own, DBManager::GetCollectionIdByUuid(deck), table)
+            : -5;
+    }
+    CollectionFileConnection::remove(QStringLiteral("own"));
+    return answer(status, describe(table));
+}
+
 // The big card as the picker shows it, with its chips.
 QString bigCardWithItsChips(const QUuid &deck)
 {
@@ -416,18 +432,7 @@ void TestFailedReads::aReadFailedPartWayGivesNoPartOfTheRows_data()
         const int status = DBManager::GetAllColorMatchEntryFor(deck, table);
         return answer(status, describe(table));
     }) << QStringList{QStringLiteral("0: 0 ")};
-    QTest::newRow("colour-match table on a connection of its own") << LookUp([deck, file] {
-        int status = 0;
-        QVector<ColorMatchEntry> table;
-        {
-            QSqlDatabase own = CollectionFileConnection::add(QStringLiteral("own"), file);
-            status = CollectionFileConnection::open(own)
-                ? DBManager::GetAllColorMatchEntryFor(own, DBManager::GetCollectionIdByUuid(deck), table)
-                : -5;
-        }
-        CollectionFileConnection::remove(QStringLiteral("own"));
-        return answer(status, describe(table));
-    }) << QStringList{QStringLiteral("-1: 0 "), QStringLiteral("-5: 0 ")};
+    QTest::newRow("colour-match table on a connection of its own") << LookUp([deck, file] { return matchTableOnItsOwnConnection(deck, file); }) << QStringList{QStringLiteral("-1: 0 "), QStringLiteral("-5: 0 ")};
     QTest::newRow("search suggestions") << LookUp([deck] {
         QStringList suggestions;
         const int status = DBManager::GetAvailableSearchSuggestions(deck, suggestions);
@@ -562,18 +567,7 @@ void TestFailedReads::aReadMetByACommitRunsTheLookUpAgainWhole_data()
     });
     const QStringList newLightness{QStringLiteral("UPDATE \"ROW\" SET L = L + 1 WHERE ID % 40 = 3")};
     QTest::newRow("colour-match table") << matchTable << newLightness;
-    QTest::newRow("colour-match table on a connection of its own") << LookUp([deck, file] {
-        int status = 0;
-        QVector<ColorMatchEntry> table;
-        {
-            QSqlDatabase own = CollectionFileConnection::add(QStringLiteral("own"), file);
-            status = CollectionFileConnection::open(own)
-                ? DBManager::GetAllColorMatchEntryFor(own, DBManager::GetCollectionIdByUuid(deck), table)
-                : -5;
-        }
-        CollectionFileConnection::remove(QStringLiteral("own"));
-        return answer(status, describe(table));
-    }) << newLightness;
+    QTest::newRow("colour-match table on a connection of its own") << LookUp([deck, file] { return matchTableOnItsOwnConnection(deck, file); }) << newLightness;
 
     // Cards and chips are read by statements of their own: a commit that
     // renames only one kind of them leaves nothing mixed.
