@@ -275,6 +275,18 @@ QString chipCodesByIds(const QUuid &deck, int step)
     return answer(status, lines);
 }
 
+// The deck's textures by id and name.
+QString textureNames(const QUuid &deck)
+{
+    QHash<qint64, DB::Texture> textures;
+    const int status = DBManager::GetTexturesForCollection(deck, textures);
+    QStringList lines;
+    for (auto it = textures.constBegin(); it != textures.constEnd(); ++it)
+        lines << QStringLiteral("%1 %2").arg(it.key()).arg(it->name);
+    lines.sort();
+    return answer(status, lines);
+}
+
 // The whole list when no name is searched, codes alone.
 QString codeSuggestionsAlone(const QUuid &deck)
 {
@@ -432,13 +444,16 @@ void TestFailedReads::aReadFailedPartWayGivesNoPartOfTheRows_data()
         const int status = DBManager::GetAllColorMatchEntryFor(deck, table);
         return answer(status, describe(table));
     }) << QStringList{QStringLiteral("0: 0 ")};
-    QTest::newRow("colour-match table on a connection of its own") << LookUp([deck, file] { return matchTableOnItsOwnConnection(deck, file); }) << QStringList{QStringLiteral("-1: 0 "), QStringLiteral("-5: 0 ")};
+    QTest::newRow("colour-match table on a connection of its own")
+        << LookUp([deck, file] { return matchTableOnItsOwnConnection(deck, file); })
+                       << QStringList{QStringLiteral("-1: 0 "), QStringLiteral("-5: 0 ")};
     QTest::newRow("search suggestions") << LookUp([deck] {
         QStringList suggestions;
         const int status = DBManager::GetAvailableSearchSuggestions(deck, suggestions);
         return answer(status, suggestions);
     }) << QStringList{QStringLiteral("-1: 0 ")};
-    QTest::newRow("search suggestions of codes alone") << LookUp([deck] { return codeSuggestionsAlone(deck); }) << QStringList{QStringLiteral("-1: 0 ")};
+    QTest::newRow("search suggestions of codes alone") << LookUp([deck] { return codeSuggestionsAlone(deck); })
+                       << QStringList{QStringLiteral("-1: 0 ")};
     // The first and last of the suggestions a text starts, in one pass, and
     // those of a text between them: all of them, or none.
     QTest::newRow("suggestions a text starts, first and last") << LookUp([deck] {
@@ -458,17 +473,11 @@ void TestFailedReads::aReadFailedPartWayGivesNoPartOfTheRows_data()
         const int status = DBManager::GetValidSegments(deck, segments);
         return answer(status, describe(segments));
     }) << QStringList{QStringLiteral("-1: 0 ")};
-    QTest::newRow("a card with its chips") << LookUp([deck] { return bigCardWithItsChips(deck); }) << QStringList{QStringLiteral("-1: 0 "), QStringLiteral("0: 0 ")};
-    QTest::newRow("chips by ids") << LookUp([deck] { return chipCodesByIds(deck, 3); }) << QStringList{QStringLiteral("-1: 0 ")};
-    QTest::newRow("textures") << LookUp([deck] {
-        QHash<qint64, DB::Texture> textures;
-        const int status = DBManager::GetTexturesForCollection(deck, textures);
-        QStringList lines;
-        for (auto it = textures.constBegin(); it != textures.constEnd(); ++it)
-            lines << QStringLiteral("%1 %2").arg(it.key()).arg(it->name);
-        lines.sort();
-        return answer(status, lines);
-    }) << QStringList{QStringLiteral("-1: 0 ")};
+    QTest::newRow("a card with its chips") << LookUp([deck] { return bigCardWithItsChips(deck); })
+                       << QStringList{QStringLiteral("-1: 0 "), QStringLiteral("0: 0 ")};
+    QTest::newRow("chips by ids") << LookUp([deck] { return chipCodesByIds(deck, 3); })
+                       << QStringList{QStringLiteral("-1: 0 ")};
+    QTest::newRow("textures") << LookUp([deck] { return textureNames(deck); }) << QStringList{QStringLiteral("-1: 0 ")};
     // A group whose entries failed comes without any.
     QTest::newRow("trend colours") << LookUp([deck] {
         QHash<qint64, DB::HuecastGroup> groups;
@@ -567,7 +576,9 @@ void TestFailedReads::aReadMetByACommitRunsTheLookUpAgainWhole_data()
     });
     const QStringList newLightness{QStringLiteral("UPDATE \"ROW\" SET L = L + 1 WHERE ID % 40 = 3")};
     QTest::newRow("colour-match table") << matchTable << newLightness;
-    QTest::newRow("colour-match table on a connection of its own") << LookUp([deck, file] { return matchTableOnItsOwnConnection(deck, file); }) << newLightness;
+    QTest::newRow("colour-match table on a connection of its own")
+        << LookUp([deck, file] { return matchTableOnItsOwnConnection(deck, file); })
+                       << newLightness;
 
     // Cards and chips are read by statements of their own: a commit that
     // renames only one kind of them leaves nothing mixed.
@@ -589,26 +600,22 @@ void TestFailedReads::aReadMetByACommitRunsTheLookUpAgainWhole_data()
     QTest::newRow("search suggestions, cards renamed") << wholeList << cardsRenamed;
     QTest::newRow("suggestions starting with a text, chips renamed") << startingWith << chipsRenamed;
     QTest::newRow("suggestions starting with a text, cards renamed") << startingWith << cardsRenamed;
-    QTest::newRow("search suggestions of codes alone") << LookUp([deck] { return codeSuggestionsAlone(deck); }) << QStringList{QStringLiteral("UPDATE \"ROW\" SET CODE = CODE || '-R' WHERE ID % 9 = 4")};
+    QTest::newRow("search suggestions of codes alone") << LookUp([deck] { return codeSuggestionsAlone(deck); })
+                       << QStringList{QStringLiteral("UPDATE \"ROW\" SET CODE = CODE || '-R' WHERE ID % 9 = 4")};
     QTest::newRow("segments of the wheel") << LookUp([deck] {
         QVector<int> segments;
         const int status = DBManager::GetValidSegments(deck, segments);
         return answer(status, describe(segments));
     }) << QStringList{QStringLiteral("UPDATE PAGE SET SEGMENT = 13 WHERE ID % 7 = 1")};
-    QTest::newRow("a card with its chips") << LookUp([deck] { return bigCardWithItsChips(deck); }) << QStringList{QStringLiteral("UPDATE \"ROW\" SET NAME0 = NAME0 || ' renamed' WHERE PAGE_ID = %1 AND ROW_INDEX % 10 = 0")
+    QTest::newRow("a card with its chips") << LookUp([deck] { return bigCardWithItsChips(deck); })
+                       << QStringList{QStringLiteral("UPDATE \"ROW\" SET NAME0 = NAME0 || ' renamed' WHERE PAGE_ID = %1 AND ROW_INDEX % 10 = 0")
                           .arg(bigCardId)};
     // Kept by id: only a row the commit removed could stay.
-    QTest::newRow("chips by ids") << LookUp([deck] { return chipCodesByIds(deck, 9); }) << QStringList{QStringLiteral("DELETE FROM \"ROW\" WHERE ID % 90 = 1"),
+    QTest::newRow("chips by ids") << LookUp([deck] { return chipCodesByIds(deck, 9); })
+                       << QStringList{QStringLiteral("DELETE FROM \"ROW\" WHERE ID % 90 = 1"),
                       QStringLiteral("UPDATE \"ROW\" SET CODE = CODE || '-R' WHERE ID % 90 = 37")};
-    QTest::newRow("textures") << LookUp([deck] {
-        QHash<qint64, DB::Texture> textures;
-        const int status = DBManager::GetTexturesForCollection(deck, textures);
-        QStringList lines;
-        for (auto it = textures.constBegin(); it != textures.constEnd(); ++it)
-            lines << QStringLiteral("%1 %2").arg(it.key()).arg(it->name);
-        lines.sort();
-        return answer(status, lines);
-    }) << QStringList{QStringLiteral("DELETE FROM TEXTURE WHERE NAME IN ('Texture 2', 'Texture 9')"),
+    QTest::newRow("textures") << LookUp([deck] { return textureNames(deck); })
+                       << QStringList{QStringLiteral("DELETE FROM TEXTURE WHERE NAME IN ('Texture 2', 'Texture 9')"),
                       QStringLiteral("UPDATE TEXTURE SET NAME = 'Texture 5, renamed' WHERE NAME = 'Texture 5'")};
     QTest::newRow("textures placed on a card") << LookUp([deck, bigCardId] {
         QVector<DB::TextureMap> placings;
