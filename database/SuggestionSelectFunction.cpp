@@ -119,6 +119,9 @@ void SuggestionSelectFunction::step(sqlite3_context *context, int count, sqlite3
         while (same < wantedBytes && same < bytes && utf8[same] < 0x80 && wanted[same] < 0x80
                && asciiLower(utf8[same]) == asciiLower(wanted[same]))
             ++same;
+        // The test reads the value as UTF-16, which frees SQLite's UTF-8 of
+        // it: the text is then taken from the UTF-16.
+        bool readAsUtf16 = false;
         if (same < wantedBytes) {
             if (same == bytes || (utf8[same] < 0x80 && wanted[same] < 0x80))
                 continue;
@@ -129,6 +132,7 @@ void SuggestionSelectFunction::step(sqlite3_context *context, int count, sqlite3
             }
             if (passes == 0)
                 continue;
+            readAsUtf16 = true;
         }
         if (!countsHere())
             return;
@@ -136,14 +140,14 @@ void SuggestionSelectFunction::step(sqlite3_context *context, int count, sqlite3
             continue;
         // ASCII text, as most names and codes are, is widened in place;
         // other text is read as the driver reads it.
-        QVarLengthArray<char16_t, 128> units(bytes);
+        QVarLengthArray<char16_t, 128> units(readAsUtf16 ? 0 : bytes);
         int ascii = 0;
-        while (ascii < bytes && utf8[ascii] < 0x80) {
+        while (!readAsUtf16 && ascii < bytes && utf8[ascii] < 0x80) {
             units[ascii] = utf8[ascii];
             ++ascii;
         }
         QStringView text;
-        if (ascii == bytes) {
+        if (!readAsUtf16 && ascii == bytes) {
             text = QStringView(units.constData(), bytes);
         } else {
             const void *utf16 = sqlite3_value_text16(value);
