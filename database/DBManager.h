@@ -32,6 +32,8 @@ class QSqlRecord;
 
 namespace Velmar {
 
+class SuggestionPool;
+
 // Every query the plug-in makes on the collection files. Operations return
 // 0 on success and a negative status otherwise, with results in
 // out-parameters:
@@ -120,9 +122,12 @@ public:
     // one is no bound), those that certainly stand first and last, at most
     // `limit` of each: one pass over the collection's names and codes that
     // hands Qt no more than it keeps, for a key to cost what it shows.
+    // Given `matches`, the pass also keeps there every suggestion that
+    // starts with the prefix, for longer texts to be looked up among them;
+    // it is left empty when the read fails or reads codes alone.
     static int GetSearchSuggestionWindow(const QUuid &collection, const QString &prefix, int limit,
                                          const QString &after, const QString &before,
-                                         SuggestionSelection::Window &out);
+                                         SuggestionSelection::Window &out, SuggestionPool *matches = nullptr);
     // The look-ups by code and by colour alone, and the two Dizeviz look-ups,
     // search the enabled collections of the system-wide collection's file; the
     // collection ids they give are ids of that file. A chip that the current
@@ -242,7 +247,7 @@ private:
     // numbers and blobs, within the selection's bounds.
     static int selectSuggestions(const QSqlDatabase &file, qint64 collectionId, const QVector<qint64> &pageSearchOrder,
                                  const QVector<qint64> &rowSearchOrder, const QString &prefix,
-                                 SuggestionSelection &texts, QStringList &others);
+                                 SuggestionSelection &texts, QStringList &others, SuggestionPool *matches);
     static int findChipInEnabledCollections(const QString &condition, const QVariantMap &values, const QUuid &current,
                                             DB::ColorEntry &out);
     static int findSourceChip(const QUuid &collection, int pageIndex, int rowIndex, DB::ColorEntry &out);

@@ -10,6 +10,7 @@
 #include "database/StartsWithFunction.h"
 #include "database/SuggestionSelectFunction.h"
 #include "database/SuggestionOrder.h"
+#include "database/SuggestionPool.h"
 #include "services/CollectionSettings.h"
 
 #include <QSet>
@@ -32,19 +33,6 @@ QStringList nameColumns(const QString &pattern, const QVector<qint64> &order)
             columns << pattern.arg(column);
     }
     return columns;
-}
-
-// Empty texts and blobs are no suggestion.
-bool isSuggestion(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return !static_cast<const QString *>(value.constData())->isEmpty();
-    case QMetaType::QByteArray:
-        return !static_cast<const QByteArray *>(value.constData())->isEmpty();
-    default:
-        return true;
-    }
 }
 
 // Whether the bound text equals one of the columns, letters compared without
@@ -97,20 +85,6 @@ const int s_rowsBetweenStopChecks = 256;
 // does not have, whose chips the whole list, joined to the cards, leaves out.
 const QString cardsOfTheMap = QStringLiteral("(SELECT P.ID FROM COLLECTION_PAGE_MAP CMAP CROSS JOIN PAGE P "
                                              "WHERE CMAP.COLLECTION_ID = %1 AND P.ID = CMAP.PAGE_ID)");
-
-// Numbers and blobs in the order of their values, each value once: of equal
-// ones the one the sort leaves first, as the whole list keeps it.
-void sortDistinctOthers(QVector<QVariant> &others)
-{
-    std::sort(others.begin(), others.end(), [](const QVariant &left, const QVariant &right) {
-        return SuggestionOrder::compareValues(left, right, false) < 0;
-    });
-    others.erase(std::unique(others.begin(), others.end(),
-                             [](const QVariant &left, const QVariant &right) {
-                                 return SuggestionOrder::compareValues(left, right, false) == 0;
-                             }),
-                 others.end());
-}
 
 // The ids of "1,5,3" in ascending order; what is not a decimal number
 // between the commas is left out. A big deck has some ten thousand cards.
@@ -312,7 +286,7 @@ int DBManager::readSuggestions(const QSqlDatabase &file, qint64 id, const QVecto
         // In the index's order, whatever their kinds.
         for (const QVariant &code : qAsConst(codes)) {
             const QString text = code.toString();
-            if (isSuggestion(code) && accepted(text))
+            if (SuggestionOrder::isSuggestion(code) && accepted(text))
                 texts.append(out.keep(text));
         }
         codes.clear();
@@ -409,13 +383,13 @@ int DBManager::readSuggestions(const QSqlDatabase &file, qint64 id, const QVecto
     otherPlaces = QVector<OtherPlace>();
     if (!SuggestionOrder::sortDistinctByCodePoint(texts))
         return -1;
-    sortDistinctOthers(others);
+    SuggestionOrder::sortDistinctValues(others);
 
     // Numbers come before texts, blobs after them.
     QVector<QStringView> numbers;
     QVector<QStringView> blobs;
     for (const QVariant &value : qAsConst(others)) {
-        if (!isSuggestion(value))
+        if (!SuggestionOrder::isSuggestion(value))
             continue;
         const QString text = value.toString();
         if (accepted(text))
@@ -431,25 +405,31 @@ int DBManager::readSuggestions(const QSqlDatabase &file, qint64 id, const QVecto
 }
 
 int DBManager::GetSearchSuggestionWindow(const QUuid &collection, const QString &prefix, int limit,
-                                         const QString &after, const QString &before, SuggestionSelection::Window &out)
+                                         const QString &after, const QString &before, SuggestionSelection::Window &out,
+                                         SuggestionPool *matches)
 {
     out = SuggestionSelection::Window();
+    if (matches)
+        matches->clear();
     const int loaded = EnsureCollectionLoaded(collection);
     if (loaded < 0)
         return loaded;
     SuggestionSelection texts(limit, after, before);
     QStringList others;
     if (selectSuggestions(connectionFor(collection), GetCollectionIdByUuid(collection), s_page_name_search_order,
-                          s_row_name_search_order, prefix, texts, others)
-        != 0)
+                          s_row_name_search_order, prefix, texts, others, matches)
+        != 0) {
+        if (matches)
+            matches->clear();
         return -1;
+    }
     out = texts.window(others);
     return 0;
 }
 
 int DBManager::selectSuggestions(const QSqlDatabase &file, qint64 id, const QVector<qint64> &pageSearchOrder,
                                  const QVector<qint64> &rowSearchOrder, const QString &prefix,
-                                 SuggestionSelection &texts, QStringList &others)
+                                 SuggestionSelection &texts, QStringList &others, SuggestionPool *matches)
 {
     const QStringList pageColumns = nameColumns(QStringLiteral("P.NAME%1"), pageSearchOrder);
     const QStringList rowColumns = nameColumns(QStringLiteral("R.NAME%1"), rowSearchOrder);
@@ -474,12 +454,12 @@ int DBManager::selectSuggestions(const QSqlDatabase &file, qint64 id, const QVec
     QVector<SuggestionSelectFunction::Other> chipOthers;
     // One statement gives one row once the function has been offered every
     // row of the stored cards or chips.
-    const auto pass = [&prefix, &cards](const QSqlDatabase &connection, const QString &statement,
+    const auto pass = [&prefix, &cards, matches](const QSqlDatabase &connection, const QString &statement,
                                         SuggestionSelection &selected, QVector<SuggestionSelectFunction::Other> &found) {
         selected = SuggestionSelection(selected.limit(), selected.after(), selected.before());
         found.clear();
         bool ran = false;
-        SuggestionSelectFunction::Pass offered(prefix, &cards, selected, found);
+        SuggestionSelectFunction::Pass offered(prefix, &cards, selected, found, matches);
         return CollectionQuery::forEachRowOnce(connection, statement, QVariantMap(),
                                                [&ran](const QSqlQuery &query) {
                                                    ran = query.value(0).toInt() == 1;
@@ -490,6 +470,8 @@ int DBManager::selectSuggestions(const QSqlDatabase &file, qint64 id, const QVec
     // The card ids, the cards and the chips as one look at the file: a
     // change met by any of them reads them all again.
     const bool read = CollectionQuery::runWhole(file, [&](const QSqlDatabase &connection) {
+        if (matches)
+            matches->startFilling(prefix);
         // The ids of the collection's cards, read first: the function finds
         // each card or chip's card among them at a fraction of what a look-up
         // in the statement costs when every chip matches.
@@ -519,28 +501,9 @@ int DBManager::selectSuggestions(const QSqlDatabase &file, qint64 id, const QVec
     texts.merge(cardTexts);
     texts.merge(chipTexts);
 
-    // The numbers and blobs as the whole list meets them: the cards' in
-    // the order of the map, the chips' by card, chip and column.
-    std::stable_sort(chipOthers.begin(), chipOthers.end(),
-                     [](const SuggestionSelectFunction::Other &left, const SuggestionSelectFunction::Other &right) {
-                         return left.page != right.page ? left.page < right.page
-                                                        : (left.chip != right.chip ? left.chip < right.chip
-                                                                                   : left.column < right.column);
-                     });
-    QVector<QVariant> otherValues;
-    otherValues.reserve(cardOthers.size() + chipOthers.size());
-    for (const SuggestionSelectFunction::Other &other : qAsConst(cardOthers))
-        otherValues.append(other.value);
-    for (const SuggestionSelectFunction::Other &other : qAsConst(chipOthers))
-        otherValues.append(other.value);
-    sortDistinctOthers(otherValues);
-    for (const QVariant &value : qAsConst(otherValues)) {
-        if (!isSuggestion(value))
-            continue;
-        const QString text = value.toString();
-        if (text.startsWith(prefix, Qt::CaseInsensitive) && texts.withinBounds(text))
-            others.append(text);
-    }
+    others += SuggestionPool::othersOf(cardOthers, chipOthers, prefix, texts);
+    if (matches)
+        matches->finishFilling(cardOthers, chipOthers);
     return 0;
 }
 

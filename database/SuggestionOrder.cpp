@@ -323,4 +323,27 @@ bool SuggestionOrder::sortCaseInsensitively(QVector<QStringView> &texts)
     return sortTexts(texts, foldedKey, foldedLess, false);
 }
 
+void SuggestionOrder::sortDistinctValues(QVector<QVariant> &values)
+{
+    std::sort(values.begin(), values.end(),
+              [](const QVariant &left, const QVariant &right) { return compareValues(left, right, false) < 0; });
+    values.erase(std::unique(values.begin(), values.end(),
+                             [](const QVariant &left, const QVariant &right) {
+                                 return compareValues(left, right, false) == 0;
+                             }),
+                 values.end());
+}
+
+bool SuggestionOrder::isSuggestion(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return !static_cast<const QString *>(value.constData())->isEmpty();
+    case QMetaType::QByteArray:
+        return !static_cast<const QByteArray *>(value.constData())->isEmpty();
+    default:
+        return true;
+    }
+}
+
 } // namespace Velmar

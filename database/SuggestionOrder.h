@@ -41,6 +41,13 @@ public:
     static bool sortDistinctByCodePoint(QStringList &texts);
     static bool sortDistinctByCodePoint(QVector<QStringView> &texts);
 
+    // Numbers and blobs in the order of their values, each value once: of
+    // equal ones the one the sort leaves first, as the whole list keeps it.
+    static void sortDistinctValues(QVector<QVariant> &values);
+    // Whether a value of a name or code column is a suggestion: an empty
+    // text or blob is none.
+    static bool isSuggestion(const QVariant &value);
+
     // The final order of the suggestions: case-insensitive, equal ones as
     // std::sort with lessCaseInsensitive leaves them. False as above.
     static bool sortCaseInsensitively(QStringList &texts);

@@ -1,5 +1,6 @@
 #include "database/SuggestionSelectFunction.h"
 
+#include "database/SuggestionPool.h"
 #include "database/SuggestionSelection.h"
 
 #include <QVarLengthArray>
@@ -28,10 +29,11 @@ inline unsigned char asciiLower(unsigned char byte)
 const QString SuggestionSelectFunction::Name = QString::fromLatin1(functionName);
 
 SuggestionSelectFunction::Pass::Pass(const QString &prefix, const std::vector<qint64> *cards,
-                                     SuggestionSelection &texts, QVector<Other> &others)
+                                     SuggestionSelection &texts, QVector<Other> &others, SuggestionPool *matches)
     : m_cards(cards)
     , m_texts(texts)
     , m_others(others)
+    , m_matches(matches)
     , m_outer(t_pass)
 {
     m_prefix.utf16 = prefix;
@@ -149,6 +151,8 @@ void SuggestionSelectFunction::step(sqlite3_context *context, int count, sqlite3
         QStringView text;
         if (!readAsUtf16 && ascii == bytes) {
             text = QStringView(units.constData(), bytes);
+            if (pass->m_matches)
+                pass->m_matches->addAscii(reinterpret_cast<const char *>(utf8), bytes);
         } else {
             const void *utf16 = sqlite3_value_text16(value);
             if (!utf16) {
@@ -156,6 +160,8 @@ void SuggestionSelectFunction::step(sqlite3_context *context, int count, sqlite3
                 return;
             }
             text = QStringView(static_cast<const char16_t *>(utf16), sqlite3_value_bytes16(value) / 2);
+            if (pass->m_matches)
+                pass->m_matches->addText(text);
         }
         if (pass->m_texts.withinBounds(text))
             pass->m_texts.offer(text);

@@ -15,6 +15,7 @@ struct sqlite3_value;
 
 namespace Velmar {
 
+class SuggestionPool;
 class SuggestionSelection;
 
 // An aggregate SQLite runs over the rows of a look-up by the beginning of a
@@ -46,9 +47,10 @@ public:
     {
     public:
         // `cards`, ascending, are the pages whose rows count; every page
-        // without them.
+        // without them. Given `matches`, every text that starts with the
+        // prefix is added to it as well.
         Pass(const QString &prefix, const std::vector<qint64> *cards, SuggestionSelection &texts,
-             QVector<Other> &others);
+             QVector<Other> &others, SuggestionPool *matches = nullptr);
         ~Pass();
         Pass(const Pass &) = delete;
         Pass &operator=(const Pass &) = delete;
@@ -63,6 +65,7 @@ public:
         const std::vector<qint64> *m_cards;
         SuggestionSelection &m_texts;
         QVector<Other> &m_others;
+        SuggestionPool *m_matches;
         qint64 m_lastPage = 0;
         bool m_lastPageKnown = false;
         bool m_lastPageCounts = false;

@@ -15,6 +15,7 @@
 
 #include "database/CollectionFileConnection.h"
 #include "database/DBManager.h"
+#include "database/SuggestionPool.h"
 #include "plugin/CollectionReadAhead.h"
 #include "services/ColorManager.h"
 #include "views/SuggestionCompleter.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <map>
 #include <memory>
 
 using namespace Velmar;
@@ -332,6 +334,8 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
     };
 
     int ties = 0;
+    // The suggestions each first letter's pass met, for the longer texts.
+    std::map<QString, SuggestionPool> pools;
     for (const QString &prefix : prefixesOf(expectedList)) {
         const QStringList expected = startingWith(prefix);
         completer.setCompletionPrefix(prefix);
@@ -375,6 +379,34 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
         if (!window.complete) {
             QVERIFY2(window.first.size() >= qMin<qsizetype>(limit, firstTie), qPrintable(prefix));
             QVERIFY2(window.last.size() >= qMin<qsizetype>(limit, count - lastTie), qPrintable(prefix));
+        }
+
+        // Looked up among what the pass of its first letter met: the same
+        // window, and the same rows between its first and last ones.
+        const QString letter = prefix.left(1);
+        if (pools.count(letter) == 0) {
+            SuggestionSelection::Window letterWindow;
+            QCOMPARE(DBManager::GetSearchSuggestionWindow(deck, letter, limit, QString(), QString(), letterWindow,
+                                                          &pools[letter]),
+                     0);
+        }
+        const SuggestionPool &pool = pools[letter];
+        QCOMPARE(pool.holds(prefix), !codesOnly);
+        if (codesOnly)
+            continue;
+        const SuggestionSelection::Window pooled = pool.window(prefix, limit, QString(), QString());
+        QVERIFY2(pooled.first == window.first && pooled.last == window.last && pooled.complete == window.complete,
+                 qPrintable(prefix));
+        if (!window.first.isEmpty() && !window.last.isEmpty()) {
+            SuggestionSelection::Window between;
+            QCOMPARE(DBManager::GetSearchSuggestionWindow(deck, prefix, limit, window.first.constLast(),
+                                                          window.last.constFirst(), between),
+                     0);
+            const SuggestionSelection::Window pooledBetween =
+                pool.window(prefix, limit, window.first.constLast(), window.last.constFirst());
+            QVERIFY2(pooledBetween.first == between.first && pooledBetween.last == between.last
+                         && pooledBetween.complete == between.complete,
+                     qPrintable(prefix));
         }
     }
     // Where the generated names and codes repeat some in another case, the

@@ -8,6 +8,7 @@
 #include "TestEnvironment.h"
 
 #include "database/DBManager.h"
+#include "database/SuggestionPool.h"
 #include "services/Global.h"
 #include "services/Settings.h"
 #include "views/SearchWidget.h"
@@ -218,6 +219,15 @@ void TestSuggestionBeginnings::offeredAsTheWholeListOffersThem()
         QCOMPARE(window.first, expected.mid(0, 1));
         QCOMPARE(window.last, lastTied ? QStringList() : expected.mid(expected.size() - 1));
     }
+    // Looked up among the suggestions the pass of its first letter met.
+    SuggestionSelection::Window letterWindow;
+    SuggestionPool pool;
+    QCOMPARE(DBManager::GetSearchSuggestionWindow(deck, text.left(1), 1, QString(), QString(), letterWindow, &pool), 0);
+    QVERIFY(pool.holds(text));
+    const SuggestionSelection::Window pooled = pool.window(text, 1, QString(), QString());
+    QCOMPARE(pooled.first, window.first);
+    QCOMPARE(pooled.last, window.last);
+    QCOMPARE(pooled.complete, window.complete);
 }
 
 void TestSuggestionBeginnings::aShorterTextIsLookedUpWhole_data()

@@ -19,6 +19,7 @@ void SuggestionModel::setWholeList(const QSharedPointer<const SuggestionList> &l
         return;
     beginResetModel();
     m_whole = list;
+    m_matches.clear();
     m_looked = false;
     m_first.clear();
     m_last.clear();
@@ -76,7 +77,11 @@ void SuggestionModel::lookUp(const QString &text)
         return;
     }
     SuggestionSelection::Window window;
-    if (DBManager::GetSearchSuggestionWindow(m_collection, text, m_screenful, QString(), QString(), window) != 0) {
+    if (m_matches.holds(text)) {
+        window = m_matches.window(text, m_screenful, QString(), QString());
+    } else if (DBManager::GetSearchSuggestionWindow(m_collection, text, m_screenful, QString(), QString(), window,
+                                                    &m_matches)
+               != 0) {
         // A read that failed offers nothing, and the next text, the same
         // one too, reads again.
         m_looked = false;
@@ -131,10 +136,11 @@ void SuggestionModel::showRowsAfterMove(int row, int step)
 bool SuggestionModel::showRowsBetween(bool nextToTheFirst)
 {
     SuggestionSelection::Window between;
-    if (DBManager::GetSearchSuggestionWindow(m_collection, m_lookedText, m_screenful,
-                                             m_first.isEmpty() ? QString() : m_first.constLast(),
-                                             m_last.isEmpty() ? QString() : m_last.constFirst(), between)
-        != 0)
+    const QString after = m_first.isEmpty() ? QString() : m_first.constLast();
+    const QString before = m_last.isEmpty() ? QString() : m_last.constFirst();
+    if (m_matches.holds(m_lookedText))
+        between = m_matches.window(m_lookedText, m_screenful, after, before);
+    else if (DBManager::GetSearchSuggestionWindow(m_collection, m_lookedText, m_screenful, after, before, between) != 0)
         return false;
     if (between.complete) {
         m_first += between.first;

@@ -2,6 +2,7 @@
 #define VELMAR_SUGGESTIONMODEL_H
 
 #include "database/SuggestionList.h"
+#include "database/SuggestionPool.h"
 
 #include <QAbstractListModel>
 #include <QSharedPointer>
@@ -16,7 +17,8 @@ namespace Velmar {
 // first and last among its suggestions, a screenful of each found in one
 // pass, and the rows between them are looked up when the user moves on to
 // them; a text that extends one whose rows were all shown is looked up
-// among them. The whole list is asked for only where the order of texts
+// among them, and one that extends a text looked up in the file among the
+// suggestions that pass met. The whole list is asked for only where the order of texts
 // that differ but for case decides what is shown next.
 class SuggestionModel : public QAbstractListModel
 {
@@ -85,6 +87,8 @@ private:
     QStringList m_first;
     QStringList m_last;
     bool m_complete = true;
+    // Every suggestion of the last text looked up in the file.
+    SuggestionPool m_matches;
 };
 
 } // namespace Velmar
