@@ -150,6 +150,12 @@ public:
     static int GetAvailableSearchSuggestions(const QSqlDatabase &file, qint64 collectionId,
                                              const QVector<qint64> &pageSearchOrder,
                                              const QVector<qint64> &rowSearchOrder, SuggestionList &out);
+    // Every suggestion's text as one pass meets them, unsorted, for the
+    // texts typed before the whole list is sorted to be looked up among
+    // them; -1 also where codes alone are suggested, which only the whole
+    // list makes distinct.
+    static int GetSuggestionTexts(const QSqlDatabase &file, qint64 collectionId, const QVector<qint64> &pageSearchOrder,
+                                  const QVector<qint64> &rowSearchOrder, SuggestionPool &out);
     static int GetColorEntryByColor(const QSqlDatabase &file, qint64 collectionId, const QColor &color,
                                     DB::ColorEntry &out);
     static int GetAllColorMatchEntryFor(const QSqlDatabase &file, qint64 collectionId, QVector<ColorMatchEntry> &out);

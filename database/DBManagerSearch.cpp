@@ -238,6 +238,24 @@ int DBManager::GetAvailableSearchSuggestions(const QSqlDatabase &file, qint64 id
     return out.isEmpty() ? -1 : 0;
 }
 
+int DBManager::GetSuggestionTexts(const QSqlDatabase &file, qint64 id, const QVector<qint64> &pageSearchOrder,
+                                  const QVector<qint64> &rowSearchOrder, SuggestionPool &out)
+{
+    out.clear();
+    if (nameColumns(QStringLiteral("P.NAME%1"), pageSearchOrder).isEmpty()
+        && nameColumns(QStringLiteral("R.NAME%1"), rowSearchOrder).isEmpty())
+        return -1;
+    // The pass of a key, with no text to start with: it keeps every text.
+    SuggestionSelection unused(1, QString(), QString());
+    QStringList others;
+    if (selectSuggestions(file, id, pageSearchOrder, rowSearchOrder, QString(), unused, others, &out) != 0
+        || !out.holds(QString())) {
+        out.clear();
+        return -1;
+    }
+    return 0;
+}
+
 int DBManager::readSuggestions(const QSqlDatabase &file, qint64 id, const QVector<qint64> &pageSearchOrder,
                                const QVector<qint64> &rowSearchOrder, const QString &prefix, SuggestionList &out)
 {

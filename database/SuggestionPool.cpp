@@ -25,12 +25,6 @@ bool SuggestionPool::holds(const QString &text) const
     return m_filled && text.startsWith(m_prefix, Qt::CaseInsensitive);
 }
 
-qsizetype SuggestionPool::bytes() const
-{
-    return m_units.capacity() + qsizetype(m_texts.capacity() * sizeof(Text))
-        + (m_cardOthers.capacity() + m_chipOthers.capacity()) * qsizetype(sizeof(Other));
-}
-
 void SuggestionPool::startFilling(const QString &prefix)
 {
     clear();
@@ -70,6 +64,9 @@ void SuggestionPool::finishFilling(const QVector<Other> &cardOthers, const QVect
         clear();
         return;
     }
+    // Kept for a while, a big deck's texts take no more room than they need.
+    m_units.squeeze();
+    m_texts.shrink_to_fit();
     m_cardOthers = cardOthers;
     m_chipOthers = chipOthers;
     m_filled = true;

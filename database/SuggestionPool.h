@@ -29,9 +29,6 @@ public:
     // starts with it; empty when the pool holds nothing to look among.
     const QString &prefix() const { return m_prefix; }
     bool holds(const QString &text) const;
-    int textCount() const { return int(m_texts.size()); }
-    // The memory it holds.
-    qsizetype bytes() const;
 
     // Filling, by a pass: a card's or chip's text, not empty; false when
     // the block would grow beyond what it can hold, and the pool then

@@ -16,6 +16,7 @@ CollectionReadAhead::CollectionReadAhead(const Request &request, QObject *parent
 {
     m_states[StageMatchTable] = request.matchTable ? Pending : LeftOut;
     m_states[StageNearestChips] = request.pickColor.isValid() ? Pending : LeftOut;
+    m_states[StageSuggestionTexts] = request.suggestions ? Pending : LeftOut;
     m_states[StageSuggestions] = request.suggestions ? Pending : LeftOut;
 }
 
@@ -107,6 +108,18 @@ void CollectionReadAhead::readStages(const QSqlDatabase &file)
     }
     table.clear();
 
+    // The texts in one pass first: the keys typed meanwhile are looked up
+    // among them while the whole list is sorted.
+    if (begin(StageSuggestionTexts)) {
+        auto texts = QSharedPointer<SuggestionPool>::create();
+        const bool read = DBManager::GetSuggestionTexts(file, id, m_request.pageNameSearchOrder,
+                                                        m_request.rowNameSearchOrder, *texts)
+            == 0;
+        finish(StageSuggestionTexts, read, QSharedPointer<const SuggestionPool>(texts), m_suggestionTexts);
+        if (read)
+            emit suggestionTextsRead();
+    }
+
     if (begin(StageSuggestions)) {
         SuggestionList suggestions;
         const bool read = DBManager::GetAvailableSearchSuggestions(file, id, m_request.pageNameSearchOrder,
@@ -158,9 +171,20 @@ bool CollectionReadAhead::takeNearestChips(const QColor &color, NearestChips &ou
     return color == m_request.pickColor && take(StageNearestChips, m_nearestChips, out);
 }
 
+bool CollectionReadAhead::takeSuggestionTexts(QSharedPointer<const SuggestionPool> &out)
+{
+    return take(StageSuggestionTexts, m_suggestionTexts, out);
+}
+
 bool CollectionReadAhead::takeSuggestions(SuggestionList &out)
 {
     return take(StageSuggestions, m_suggestions, out);
+}
+
+bool CollectionReadAhead::readsSuggestions()
+{
+    QMutexLocker locker(&m_lock);
+    return m_states[StageSuggestions] == Running;
 }
 
 void CollectionReadAhead::cancel(SuggestionList *unclaimed)
@@ -175,6 +199,7 @@ void CollectionReadAhead::cancel(SuggestionList *unclaimed)
     if (unclaimed)
         *unclaimed = std::move(m_suggestions);
     m_suggestions = SuggestionList();
+    m_suggestionTexts.reset();
     m_matchTable = QVector<ColorMatchEntry>();
     m_nearestChips = NearestChips();
 }

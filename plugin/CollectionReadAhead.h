@@ -4,10 +4,12 @@
 #include "database/ColorEntry.h"
 #include "database/ColorMatchEntry.h"
 #include "database/SuggestionList.h"
+#include "database/SuggestionPool.h"
 
 #include <QColor>
 #include <QMutex>
 #include <QPair>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -22,8 +24,8 @@ namespace Velmar {
 // Reads on a thread of its own, through a connection of its own to the
 // collection's file, what a big deck makes slow: the colour-match table and
 // the chips nearest to the host's colour, soon asked for after the
-// collection shows, or the whole list of the search field's suggestions,
-// once the field is used. The interface thread takes each result when it
+// collection shows, or, once the search field is used, every text of its
+// suggestions as they are stored and then their whole sorted list. The interface thread takes each result when it
 // needs it and waits only for a read that is under way; a read not yet
 // begun is left to the caller, so no one waits longer than reading it at
 // once would take. The thread runs at the interface's priority, but reads
@@ -70,7 +72,10 @@ public:
     // thread then leaves it out), failed or was not asked for it.
     bool takeMatchTable(QVector<ColorMatchEntry> &out);
     bool takeNearestChips(const QColor &color, NearestChips &out);
+    bool takeSuggestionTexts(QSharedPointer<const SuggestionPool> &out);
     bool takeSuggestions(SuggestionList &out);
+    // Whether the thread reads the whole list of suggestions at the moment.
+    bool readsSuggestions();
 
     // Asks the thread to stop within a few hundred rows; nothing can be
     // taken after. The suggestions it read and no one took are handed over
@@ -79,14 +84,16 @@ public:
     void cancel(SuggestionList *unclaimed = nullptr);
 
 signals:
-    // Emitted on the thread once the suggestions can be taken.
+    // Emitted on the thread once the suggestions' texts, or their whole
+    // list, can be taken.
+    void suggestionTextsRead();
     void suggestionsRead();
 
 protected:
     void run() override;
 
 private:
-    enum Stage { StageMatchTable, StageNearestChips, StageSuggestions, StageCount };
+    enum Stage { StageMatchTable, StageNearestChips, StageSuggestionTexts, StageSuggestions, StageCount };
     enum State { Pending, Running, Done, Failed, LeftOut };
 
     // Whether the thread goes on with the stage; it then runs.
@@ -111,6 +118,7 @@ private:
     // Results, read on the thread, kept until taken.
     QVector<ColorMatchEntry> m_matchTable;
     NearestChips m_nearestChips;
+    QSharedPointer<const SuggestionPool> m_suggestionTexts;
     SuggestionList m_suggestions;
 };
 

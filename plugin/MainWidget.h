@@ -225,6 +225,7 @@ protected slots:
     void unzoomMyPaletteAnimationFinished();
     void onKeyboardFocusChanged(QWidget *old, QWidget *now);
     void startReadAhead();
+    void readAheadSuggestionTextsRead();
     void readAheadSuggestionsRead();
     void readAheadFinished();
     void searchStarted(QUuid collection);

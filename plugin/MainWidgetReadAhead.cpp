@@ -3,8 +3,9 @@
 // its own reads the chips nearest to the host's colour, with the
 // colour-match table, so that the pick finds them read; the table alone
 // when a drop may follow; once the search field is used, another thread
-// reads the whole list of suggestions, which the field completes from when
-// it is there.
+// reads every text of the suggestions, which the field looks texts up
+// among, and then their whole list, which the field completes from when it
+// is there.
 
 #include "plugin/MainWidget.h"
 
@@ -89,7 +90,8 @@ CollectionReadAhead *MainWidget::start(const CollectionReadAhead::Request &reque
     InterfaceIdleGate::watchInterface();
     auto *readAhead = new CollectionReadAhead(request, this);
     const bool connected =
-        connect(readAhead, SIGNAL(suggestionsRead()), this, SLOT(readAheadSuggestionsRead()))
+        connect(readAhead, SIGNAL(suggestionTextsRead()), this, SLOT(readAheadSuggestionTextsRead()))
+        && connect(readAhead, SIGNAL(suggestionsRead()), this, SLOT(readAheadSuggestionsRead()))
         && connect(readAhead, SIGNAL(finished()), this, SLOT(readAheadFinished()));
     if (!connected)
         qWarning("MainWidget: a connection of the read-ahead failed");
@@ -188,6 +190,17 @@ CollectionReadAhead *MainWidget::suggestionReaderFor(const QUuid &collection) co
             && readsTheSearchOrders(m_suggestionReader)
         ? m_suggestionReader
         : nullptr;
+}
+
+void MainWidget::readAheadSuggestionTextsRead()
+{
+    const QUuid collection = m_matchTableCollection;
+    CollectionReadAhead *reader = suggestionReaderFor(collection);
+    if (!reader || sender() != reader || !m_searchField->awaitsSuggestions(collection))
+        return;
+    QSharedPointer<const SuggestionPool> texts;
+    if (reader->takeSuggestionTexts(texts))
+        m_searchField->offerSuggestionTexts(collection, texts);
 }
 
 void MainWidget::readAheadSuggestionsRead()

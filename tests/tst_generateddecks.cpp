@@ -334,8 +334,14 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
     };
 
     int ties = 0;
-    // The suggestions each first letter's pass met, for the longer texts.
+    // The suggestions each first letter's pass met, for the longer texts,
+    // and every text, as a thread reads them ahead; codes alone are not.
     std::map<QString, SuggestionPool> pools;
+    const bool codesOnly = pageOrder.isEmpty() && rowOrder.isEmpty();
+    SuggestionPool everyText;
+    QCOMPARE(DBManager::GetSuggestionTexts(QSqlDatabase::database(DBManager::s_installed_collections.value(deck).databaseName),
+                                           collectionIdOf(deck), pageOrder, rowOrder, everyText),
+             codesOnly ? -1 : 0);
     for (const QString &prefix : prefixesOf(expectedList)) {
         const QStringList expected = startingWith(prefix);
         completer.setCompletionPrefix(prefix);
@@ -374,15 +380,15 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
         QCOMPARE(window.complete, window.first.size() == count);
         // Codes alone are all read; else the pass keeps every text while
         // they are few.
-        const bool codesOnly = pageOrder.isEmpty() && rowOrder.isEmpty();
         QCOMPARE(window.complete, firstTie == count && (codesOnly || count <= limit * SuggestionSelection::s_everyPerLimit));
         if (!window.complete) {
             QVERIFY2(window.first.size() >= qMin<qsizetype>(limit, firstTie), qPrintable(prefix));
             QVERIFY2(window.last.size() >= qMin<qsizetype>(limit, count - lastTie), qPrintable(prefix));
         }
 
-        // Looked up among what the pass of its first letter met: the same
-        // window, and the same rows between its first and last ones.
+        // Looked up among what the pass of its first letter met, and among
+        // every text read at once: the same window, and the same rows
+        // between its first and last ones.
         const QString letter = prefix.left(1);
         if (pools.count(letter) == 0) {
             SuggestionSelection::Window letterWindow;
@@ -390,20 +396,25 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
                                                           &pools[letter]),
                      0);
         }
-        const SuggestionPool &pool = pools[letter];
-        QCOMPARE(pool.holds(prefix), !codesOnly);
+        QCOMPARE(pools[letter].holds(prefix), !codesOnly);
+        QCOMPARE(everyText.holds(prefix), !codesOnly);
         if (codesOnly)
             continue;
-        const SuggestionSelection::Window pooled = pool.window(prefix, limit, QString(), QString());
-        QVERIFY2(pooled.first == window.first && pooled.last == window.last && pooled.complete == window.complete,
-                 qPrintable(prefix));
-        if (!window.first.isEmpty() && !window.last.isEmpty()) {
-            SuggestionSelection::Window between;
+        SuggestionSelection::Window between;
+        const bool hasBetween = !window.first.isEmpty() && !window.last.isEmpty();
+        if (hasBetween) {
             QCOMPARE(DBManager::GetSearchSuggestionWindow(deck, prefix, limit, window.first.constLast(),
                                                           window.last.constFirst(), between),
                      0);
+        }
+        for (const SuggestionPool *pool : {&pools[letter], &everyText}) {
+            const SuggestionSelection::Window pooled = pool->window(prefix, limit, QString(), QString());
+            QVERIFY2(pooled.first == window.first && pooled.last == window.last && pooled.complete == window.complete,
+                     qPrintable(prefix));
+            if (!hasBetween)
+                continue;
             const SuggestionSelection::Window pooledBetween =
-                pool.window(prefix, limit, window.first.constLast(), window.last.constFirst());
+                pool->window(prefix, limit, window.first.constLast(), window.last.constFirst());
             QVERIFY2(pooledBetween.first == between.first && pooledBetween.last == between.last
                          && pooledBetween.complete == between.complete,
                      qPrintable(prefix));
@@ -418,12 +429,18 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
 
     // Typed key by key into the field's model, which looks up the longer
     // texts among the rows of the shorter ones and reads the whole list
-    // only where their order decides.
+    // only where their order decides; and into one given every text.
+    const auto shared = QSharedPointer<const SuggestionPool>::create(everyText);
     const int step = qMax(1, int(expectedList.size() / 25));
-    for (int i = 0; i < expectedList.size(); i += step) {
+    for (int i = 0; i < expectedList.size() * 2; i += step) {
+        const bool withEveryText = i >= expectedList.size();
+        if (withEveryText && codesOnly)
+            break;
         SuggestionModel model(deck);
         model.setScreenful(4);
-        const QString text = expectedList.at(i).toUpper();
+        if (withEveryText)
+            model.setEveryText(shared);
+        const QString text = expectedList.at(i % expectedList.size()).toUpper();
         for (int length = 1; length <= text.size(); ++length) {
             const QString prefix = text.left(length);
             model.showStartingWith(prefix);
@@ -450,12 +467,15 @@ void TestGeneratedDecks::movingThroughTheSuggestions_data()
     QTest::addColumn<QString>("letter");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("moves");
+    QTest::addColumn<bool>("everyText");
     // Codes first, a tie between a code and its copy in lower case about
     // the hundredth; names, some equal but for case near their beginning.
-    QTest::newRow("G, down past the ties") << "G" << int(Qt::Key_Down) << 110;
-    QTest::newRow("G, up from the end") << "G" << int(Qt::Key_Up) << 75;
-    QTest::newRow("M, down") << "M" << int(Qt::Key_Down) << 75;
-    QTest::newRow("S, up from the end") << "S" << int(Qt::Key_Up) << 75;
+    QTest::newRow("G, down past the ties") << "G" << int(Qt::Key_Down) << 110 << false;
+    QTest::newRow("G, up from the end") << "G" << int(Qt::Key_Up) << 75 << false;
+    QTest::newRow("M, down") << "M" << int(Qt::Key_Down) << 75 << false;
+    QTest::newRow("S, up from the end") << "S" << int(Qt::Key_Up) << 75 << false;
+    QTest::newRow("G, down past the ties, among every text") << "G" << int(Qt::Key_Down) << 110 << true;
+    QTest::newRow("S, up from the end, among every text") << "S" << int(Qt::Key_Up) << 75 << true;
 }
 
 void TestGeneratedDecks::movingThroughTheSuggestions()
@@ -463,10 +483,11 @@ void TestGeneratedDecks::movingThroughTheSuggestions()
     // Ctrl+Up and Ctrl+Down through the field's completer go row by row through the
     // whole list's suggestions of the text, wrapping at its ends, whether
     // the rows were looked up at first, as the user moved on or once the
-    // whole list was read.
+    // whole list was read, in the file or among every text read ahead.
     QFETCH(QString, letter);
     QFETCH(int, key);
     QFETCH(int, moves);
+    QFETCH(bool, everyText);
     const QUuid deck = GeneratedCollection::bigDeckUuid(m_chips);
     const QVector<qint64> both{0, 1};
     selectWithSearchOrders(deck, both, both);
@@ -483,6 +504,13 @@ void TestGeneratedDecks::movingThroughTheSuggestions()
     QLineEdit field;
     auto *model = new SuggestionModel(deck);
     model->setScreenful(4);
+    if (everyText) {
+        auto texts = QSharedPointer<SuggestionPool>::create();
+        QCOMPARE(DBManager::GetSuggestionTexts(QSqlDatabase::database(DBManager::s_installed_collections.value(deck).databaseName),
+                                               collectionIdOf(deck), both, both, *texts),
+                 0);
+        model->setEveryText(texts);
+    }
     auto *completer = new SuggestionCompleter(model, &field);
     field.setCompleter(completer);
     MovePreparer preparer(completer);
@@ -672,6 +700,24 @@ void TestGeneratedDecks::readAheadAsTheInterfaceReads()
         QCOMPARE(nearest.matches, matches);
         exactChips += exactStatus == 0 ? 1 : 0;
         offers += matches.size() > 1 ? 1 : 0;
+
+        // Every text, as the interface reads them at once.
+        QSharedPointer<const SuggestionPool> texts;
+        const bool codesOnly = pageOrder.isEmpty() && rowOrder.isEmpty();
+        QCOMPARE(readAhead.takeSuggestionTexts(texts), !codesOnly);
+        if (!codesOnly) {
+            SuggestionPool expectedTexts;
+            QCOMPARE(DBManager::GetSuggestionTexts(QSqlDatabase::database(request.filePath), request.collectionId,
+                                                   pageOrder, rowOrder, expectedTexts),
+                     0);
+            for (const QString &prefix : {QString(), QStringLiteral("g"), QStringLiteral("s"), QStringLiteral("ZQ")}) {
+                const SuggestionSelection::Window window = texts->window(prefix, 8, QString(), QString());
+                const SuggestionSelection::Window expectedWindow = expectedTexts.window(prefix, 8, QString(), QString());
+                QCOMPARE(window.first, expectedWindow.first);
+                QCOMPARE(window.last, expectedWindow.last);
+            }
+            QVERIFY(!readAhead.takeSuggestionTexts(texts));
+        }
 
         SuggestionList read;
         QVERIFY(readAhead.takeSuggestions(read));

@@ -105,6 +105,16 @@ bool failThreadReads(const char *)
     return QThread::currentThreadId() == s_interfaceThread || ++s_threadReads < s_failingFrom.load();
 }
 
+// The reads of collection files by the interface thread, counted.
+std::atomic<int> s_interfaceReads{0};
+
+bool countInterfaceReads(const char *)
+{
+    if (QThread::currentThreadId() == s_interfaceThread)
+        ++s_interfaceReads;
+    return true;
+}
+
 } // namespace
 
 class TestMainWidgetReadAhead : public QObject
@@ -123,6 +133,7 @@ private slots:
     void droppedColourAsWhenTheTableIsReadOnTheDrop();
     void startsOnceTheCollectionHasPainted();
     void theFieldsFocusStartsTheWholeList();
+    void keysAreLookedUpAmongTheTextsReadAhead();
     void readsTheTableOnceADropMayFollow_data();
     void readsTheTableOnceADropMayFollow();
     void whatWasReadOnTheSpotIsLeftOut();
@@ -195,6 +206,75 @@ void TestMainWidgetReadAhead::theFieldsFocusStartsTheWholeList()
     QTest::keyClicks(field, QStringLiteral("g"));
     QVERIFY(field->text().startsWith(QLatin1Char('G')));
     QVERIFY(field->text().size() > 1);
+}
+
+void TestMainWidgetReadAhead::keysAreLookedUpAmongTheTextsReadAhead()
+{
+    // The field's thread reads every text of the suggestions before their
+    // whole list. With the whole list failing after them, the keys typed
+    // are looked up among those texts, without a read of the file, and
+    // complete as the field alone completes them from the file.
+    CollectionReadAhead::Request request;
+    request.collection = m_big;
+    request.filePath = DBManager::s_installed_collections.value(m_big).databaseName;
+    request.collectionId = DBManager::GetCollectionIdByUuid(m_big);
+    request.pageNameSearchOrder = DBManager::s_page_name_search_order;
+    request.rowNameSearchOrder = DBManager::s_row_name_search_order;
+    request.suggestions = true;
+    // How many reads a thread makes until it has every text.
+    std::atomic<int> readsForTheTexts{-1};
+    s_threadReads = 0;
+    s_failingFrom = INT_MAX;
+    GuardedVfs::setReadHook(failThreadReads);
+    {
+        CollectionReadAhead reader(request);
+        connect(
+            &reader, &CollectionReadAhead::suggestionTextsRead, &reader,
+            [&readsForTheTexts] { readsForTheTexts = s_threadReads.load(); }, Qt::DirectConnection);
+        reader.start();
+        QVERIFY(IdleEventLoop::runUntil([&reader] { return reader.isFinished(); }));
+    }
+    QVERIFY(readsForTheTexts > 0);
+
+    s_threadReads = 0;
+    s_failingFrom = readsForTheTexts + 1;
+    std::unique_ptr<MainWidget> main = shownAndReadAhead();
+    QVERIFY(main);
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    QLineEdit *field = main->searchField()->textField();
+    field->setFocus();
+    QTRY_VERIFY(main->suggestionReader());
+    QVERIFY(IdleEventLoop::runUntil([&main] {
+        return main->suggestionReader()->isFinished() && main->searchField()->suggestions()->hasEveryText();
+    }));
+    GuardedVfs::setReadHook(nullptr);
+    QVERIFY(s_threadReads > readsForTheTexts);
+    SuggestionModel *model = main->searchField()->suggestions();
+    QVERIFY(!model->hasWholeList());
+
+    SearchWidget alone;
+    alone.show();
+    for (const QString &typed : {QStringLiteral("g"), QStringLiteral("ga-00"), QStringLiteral("misty h"),
+                                 QStringLiteral("port b"), QStringLiteral("s"), QStringLiteral("zq")}) {
+        QStringList shown;
+        for (QWidget *window : {static_cast<QWidget *>(main.get()), static_cast<QWidget *>(&alone)}) {
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QLineEdit *typedInto = window == main.get() ? field : alone.textField();
+            typedInto->clear();
+            typedInto->setFocus();
+            s_interfaceReads = 0;
+            GuardedVfs::setReadHook(countInterfaceReads);
+            QTest::keyClicks(typedInto, typed);
+            GuardedVfs::setReadHook(nullptr);
+            if (window == main.get())
+                QVERIFY2(s_interfaceReads == 0, qPrintable(typed));
+            shown << typedInto->text() + QLatin1Char('|') + typedInto->selectedText();
+        }
+        QCOMPARE(shown.at(0), shown.at(1));
+    }
+    QVERIFY(!model->hasWholeList());
 }
 
 void TestMainWidgetReadAhead::readsTheTableOnceADropMayFollow_data()
@@ -556,6 +636,9 @@ void TestMainWidgetReadAhead::aFailedReadIsReadOnTheSpot()
     QVERIFY(IdleEventLoop::runUntil([&reader] { return reader() && reader()->isFinished(); }));
     GuardedVfs::setReadHook(nullptr);
     QVERIFY(s_threadReads >= failingFrom);
+    // Nor are the texts of a read that failed.
+    if (what == QLatin1String("suggestions"))
+        QVERIFY(!main->searchField()->suggestions()->hasEveryText());
 
     // Nothing is taken from the thread; the interface reads it itself.
     if (what == QLatin1String("table")) {

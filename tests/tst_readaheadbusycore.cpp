@@ -29,6 +29,7 @@
 #include "services/Settings.h"
 #include "views/CardRollerWidget.h"
 #include "views/SearchWidget.h"
+#include "views/SuggestionModel.h"
 
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
@@ -200,12 +201,19 @@ std::unique_ptr<MainWidget> TestReadAheadBusyCore::shownAndReading(const QString
     if (what == QLatin1String("suggestions")) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_G, Qt::NoModifier, QStringLiteral("g"));
         QCoreApplication::sendEvent(main->searchField()->textField(), &press);
-    } else {
-        std::unique_ptr<QMimeData> data(DragDropHelper::buildMimeData(
-            DragDropHelper::buildColorData(DragSourceHuecast, QColor(10, 20, 30), QString(), QString())));
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(main->cardRoller(), &enter);
+        // Every text first, in reads that leave the file in SQLite's cache,
+        // then the whole list.
+        const auto readsTheList = [&main] {
+            return main->suggestionReader() && main->suggestionReader()->readsSuggestions();
+        };
+        if (!IdleEventLoop::runUntil(readsTheList, busyLimitMs + 5000))
+            return nullptr;
+        return main;
     }
+    std::unique_ptr<QMimeData> data(DragDropHelper::buildMimeData(
+        DragDropHelper::buildColorData(DragSourceHuecast, QColor(10, 20, 30), QString(), QString())));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(main->cardRoller(), &enter);
     s_threadReads = 0;
     if (!IdleEventLoop::runUntil([] { return s_threadReads.load() >= readsUnderWay; }, busyLimitMs + 5000))
         return nullptr;

@@ -118,6 +118,12 @@ void SearchWidget::offerSuggestions(const QUuid &collection, const QSharedPointe
         this->suggestions()->setWholeList(suggestions);
 }
 
+void SearchWidget::offerSuggestionTexts(const QUuid &collection, const QSharedPointer<const SuggestionPool> &texts)
+{
+    if (awaitsSuggestions(collection))
+        suggestions()->setEveryText(texts);
+}
+
 void SearchWidget::completeFromSuggestions()
 {
     if (m_textField->completer())

@@ -17,6 +17,7 @@ namespace Velmar {
 
 class RollButton;
 class SuggestionList;
+class SuggestionPool;
 class SuggestionModel;
 
 // The bar below the card roller: a magnifying glass, a one-line field for a
@@ -57,6 +58,9 @@ public:
     // of its own once the field is used): the field completes from it from
     // then on, unless it completes for another collection.
     void offerSuggestions(const QUuid &collection, const QSharedPointer<const SuggestionList> &suggestions);
+    // Every text of the suggestions, read elsewhere before their whole list:
+    // the field looks the texts typed up among them until the list comes.
+    void offerSuggestionTexts(const QUuid &collection, const QSharedPointer<const SuggestionPool> &texts);
     // What the field completes from, once the field is used; null before.
     SuggestionModel *suggestions() const;
 

@@ -20,11 +20,27 @@ void SuggestionModel::setWholeList(const QSharedPointer<const SuggestionList> &l
     beginResetModel();
     m_whole = list;
     m_matches.clear();
+    m_everyText.reset();
     m_looked = false;
     m_first.clear();
     m_last.clear();
     lookUp(m_text);
     endResetModel();
+}
+
+void SuggestionModel::setEveryText(const QSharedPointer<const SuggestionPool> &texts)
+{
+    // The rows shown stay: they are those a look-up among the texts gives.
+    if (!m_whole && texts)
+        m_everyText = texts;
+}
+
+const SuggestionPool *SuggestionModel::textsHolding(const QString &text) const
+{
+    // The fewer texts, the sooner looked through.
+    if (m_matches.holds(text))
+        return &m_matches;
+    return m_everyText && m_everyText->holds(text) ? m_everyText.data() : nullptr;
 }
 
 void SuggestionModel::showStartingWith(const QString &text)
@@ -77,8 +93,8 @@ void SuggestionModel::lookUp(const QString &text)
         return;
     }
     SuggestionSelection::Window window;
-    if (m_matches.holds(text)) {
-        window = m_matches.window(text, m_screenful, QString(), QString());
+    if (const SuggestionPool *texts = textsHolding(text)) {
+        window = texts->window(text, m_screenful, QString(), QString());
     } else if (DBManager::GetSearchSuggestionWindow(m_collection, text, m_screenful, QString(), QString(), window,
                                                     &m_matches)
                != 0) {
@@ -138,8 +154,8 @@ bool SuggestionModel::showRowsBetween(bool nextToTheFirst)
     SuggestionSelection::Window between;
     const QString after = m_first.isEmpty() ? QString() : m_first.constLast();
     const QString before = m_last.isEmpty() ? QString() : m_last.constFirst();
-    if (m_matches.holds(m_lookedText))
-        between = m_matches.window(m_lookedText, m_screenful, after, before);
+    if (const SuggestionPool *texts = textsHolding(m_lookedText))
+        between = texts->window(m_lookedText, m_screenful, after, before);
     else if (DBManager::GetSearchSuggestionWindow(m_collection, m_lookedText, m_screenful, after, before, between) != 0)
         return false;
     if (between.complete) {

@@ -17,9 +17,11 @@ namespace Velmar {
 // first and last among its suggestions, a screenful of each found in one
 // pass, and the rows between them are looked up when the user moves on to
 // them; a text that extends one whose rows were all shown is looked up
-// among them, and one that extends a text looked up in the file among the
-// suggestions that pass met. The whole list is asked for only where the order of texts
-// that differ but for case decides what is shown next.
+// among them, one that extends a text looked up in the file among the
+// suggestions that pass met, and any text among every text of the
+// suggestions once they were read ahead. The whole list is asked for only
+// where the order of texts that differ but for case decides what is shown
+// next.
 class SuggestionModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -37,6 +39,11 @@ public:
     // From then on every text is looked up in it; the rows shown are
     // looked up again.
     void setWholeList(const QSharedPointer<const SuggestionList> &list);
+    // Every text of the suggestions, as a pass over the file meets them:
+    // until the whole list comes, texts are looked up among them, with the
+    // very rows a look-up in the file gives.
+    void setEveryText(const QSharedPointer<const SuggestionPool> &texts);
+    bool hasEveryText() const { return !m_everyText.isNull(); }
 
     // Shows the suggestions that start with the text, case ignored as
     // QString::startsWith ignores it.
@@ -68,6 +75,9 @@ private:
     // Looks up rows left out between the first and the last ones shown;
     // false when none could be told without the whole list.
     bool showRowsBetween(bool nextToTheFirst);
+    // What holds every suggestion of the text in memory; null when only
+    // the file does.
+    const SuggestionPool *textsHolding(const QString &text) const;
     void obtainWholeList();
 
     QUuid m_collection;
@@ -89,6 +99,7 @@ private:
     bool m_complete = true;
     // Every suggestion of the last text looked up in the file.
     SuggestionPool m_matches;
+    QSharedPointer<const SuggestionPool> m_everyText;
 };
 
 } // namespace Velmar
