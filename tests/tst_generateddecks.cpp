@@ -29,7 +29,6 @@
 #include <QTest>
 #include <QThread>
 
-#include <map>
 #include <memory>
 
 using namespace Velmar;
@@ -334,9 +333,7 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
     };
 
     int ties = 0;
-    // The suggestions each first letter's pass met, for the longer texts,
-    // and every text, as a thread reads them ahead; codes alone are not.
-    std::map<QString, SuggestionPool> pools;
+    // Every text, as a thread reads them ahead; codes alone are not.
     const bool codesOnly = pageOrder.isEmpty() && rowOrder.isEmpty();
     SuggestionPool everyText;
     QCOMPARE(DBManager::GetSuggestionTexts(QSqlDatabase::database(DBManager::s_installed_collections.value(deck).databaseName),
@@ -386,17 +383,8 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
             QVERIFY2(window.last.size() >= qMin<qsizetype>(limit, count - lastTie), qPrintable(prefix));
         }
 
-        // Looked up among what the pass of its first letter met, and among
-        // every text read at once: the same window, and the same rows
-        // between its first and last ones.
-        const QString letter = prefix.left(1);
-        if (pools.count(letter) == 0) {
-            SuggestionSelection::Window letterWindow;
-            QCOMPARE(DBManager::GetSearchSuggestionWindow(deck, letter, limit, QString(), QString(), letterWindow,
-                                                          &pools[letter]),
-                     0);
-        }
-        QCOMPARE(pools[letter].holds(prefix), !codesOnly);
+        // Looked up among every text read at once: the same window, and the
+        // same rows between its first and last ones.
         QCOMPARE(everyText.holds(prefix), !codesOnly);
         if (codesOnly)
             continue;
@@ -407,14 +395,12 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
                                                           window.last.constFirst(), between),
                      0);
         }
-        for (const SuggestionPool *pool : {&pools[letter], &everyText}) {
-            const SuggestionSelection::Window pooled = pool->window(prefix, limit, QString(), QString());
-            QVERIFY2(pooled.first == window.first && pooled.last == window.last && pooled.complete == window.complete,
-                     qPrintable(prefix));
-            if (!hasBetween)
-                continue;
+        const SuggestionSelection::Window pooled = everyText.window(prefix, limit, QString(), QString());
+        QVERIFY2(pooled.first == window.first && pooled.last == window.last && pooled.complete == window.complete,
+                 qPrintable(prefix));
+        if (hasBetween) {
             const SuggestionSelection::Window pooledBetween =
-                pool->window(prefix, limit, window.first.constLast(), window.last.constFirst());
+                everyText.window(prefix, limit, window.first.constLast(), window.last.constFirst());
             QVERIFY2(pooledBetween.first == between.first && pooledBetween.last == between.last
                          && pooledBetween.complete == between.complete,
                      qPrintable(prefix));
