@@ -15,6 +15,7 @@
 
 #include "database/CollectionFileConnection.h"
 #include "database/DBManager.h"
+#include "database/SuggestionPool.h"
 #include "database/GuardedVfs.h"
 
 #include <QColor>
@@ -251,6 +252,29 @@ QString matchTableOnItsOwnConnection(const QUuid &deck, const QString &file)
     return answer(status, describe(table));
 }
 
+// Every text of the suggestions as a thread reads them ahead, on a
+// connection of its own, told by what they give for a few texts.
+QString everySuggestionText(const QUuid &deck, const QString &file)
+{
+    int status = 0;
+    SuggestionPool texts;
+    {
+        QSqlDatabase own = CollectionFileConnection::add(QStringLiteral("own"), file);
+        status = CollectionFileConnection::open(own)
+            ? DBManager::GetSuggestionTexts(own, DBManager::GetCollectionIdByUuid(deck),
+                                            DBManager::s_page_name_search_order, DBManager::s_row_name_search_order,
+                                            texts)
+            : -5;
+    }
+    CollectionFileConnection::remove(QStringLiteral("own"));
+    QStringList lines;
+    if (status == 0) {
+        for (const QString &text : {QString(), QStringLiteral("g"), QStringLiteral("misty"), QStringLiteral("chip 1")})
+            lines << QStringLiteral("> ") + text << describe(texts.window(text, 33, QString(), QString()));
+    }
+    return answer(status, lines);
+}
+
 // The big card as the picker shows it, with its chips.
 QString bigCardWithItsChips(const QUuid &deck)
 {
@@ -456,6 +480,9 @@ void TestFailedReads::aReadFailedPartWayGivesNoPartOfTheRows_data()
                        << QStringList{QStringLiteral("-1: 0 ")};
     // The first and last of the suggestions a text starts, in one pass, and
     // those of a text between them: all of them, or none.
+    QTest::newRow("every suggestion text on a connection of its own")
+        << LookUp([deck, file] { return everySuggestionText(deck, file); })
+                       << QStringList{QStringLiteral("-1: 0 "), QStringLiteral("-5: 0 ")};
     QTest::newRow("suggestions a text starts, first and last") << LookUp([deck] {
         SuggestionSelection::Window window;
         const int status =
@@ -600,6 +627,9 @@ void TestFailedReads::aReadMetByACommitRunsTheLookUpAgainWhole_data()
     QTest::newRow("search suggestions, cards renamed") << wholeList << cardsRenamed;
     QTest::newRow("suggestions starting with a text, chips renamed") << startingWith << chipsRenamed;
     QTest::newRow("suggestions starting with a text, cards renamed") << startingWith << cardsRenamed;
+    const LookUp everyText([deck, file] { return everySuggestionText(deck, file); });
+    QTest::newRow("every suggestion text, chips renamed") << everyText << chipsRenamed;
+    QTest::newRow("every suggestion text, cards renamed") << everyText << cardsRenamed;
     QTest::newRow("search suggestions of codes alone") << LookUp([deck] { return codeSuggestionsAlone(deck); })
                        << QStringList{QStringLiteral("UPDATE \"ROW\" SET CODE = CODE || '-R' WHERE ID % 9 = 4")};
     QTest::newRow("segments of the wheel") << LookUp([deck] {
