@@ -122,9 +122,12 @@ public:
     // one is no bound), those that certainly stand first and last, at most
     // `limit` of each: one pass over the collection's names and codes that
     // hands Qt no more than it keeps, for a key to cost what it shows.
+    // Given `matches`, the pass also keeps there every suggestion that
+    // starts with the prefix, for longer texts to be looked up among them;
+    // it is left empty when the read fails or reads codes alone.
     static int GetSearchSuggestionWindow(const QUuid &collection, const QString &prefix, int limit,
                                          const QString &after, const QString &before,
-                                         SuggestionSelection::Window &out);
+                                         SuggestionSelection::Window &out, SuggestionPool *matches = nullptr);
     // The look-ups by code and by colour alone, and the two Dizeviz look-ups,
     // search the enabled collections of the system-wide collection's file; the
     // collection ids they give are ids of that file. A chip that the current
@@ -247,8 +250,7 @@ private:
     static int readSuggestions(const QSqlDatabase &file, qint64 collectionId, const QVector<qint64> &pageSearchOrder,
                                const QVector<qint64> &rowSearchOrder, const QString &prefix, SuggestionList &out);
     // The texts of those suggestions selected, and the suggestions made of
-    // numbers and blobs, within the selection's bounds; given `matches`,
-    // every suggestion that starts with the prefix is kept there too.
+    // numbers and blobs, within the selection's bounds.
     static int selectSuggestions(const QSqlDatabase &file, qint64 collectionId, const QVector<qint64> &pageSearchOrder,
                                  const QVector<qint64> &rowSearchOrder, const QString &prefix,
                                  SuggestionSelection &texts, QStringList &others, SuggestionPool *matches);

@@ -423,18 +423,24 @@ int DBManager::readSuggestions(const QSqlDatabase &file, qint64 id, const QVecto
 }
 
 int DBManager::GetSearchSuggestionWindow(const QUuid &collection, const QString &prefix, int limit,
-                                         const QString &after, const QString &before, SuggestionSelection::Window &out)
+                                         const QString &after, const QString &before, SuggestionSelection::Window &out,
+                                         SuggestionPool *matches)
 {
     out = SuggestionSelection::Window();
+    if (matches)
+        matches->clear();
     const int loaded = EnsureCollectionLoaded(collection);
     if (loaded < 0)
         return loaded;
     SuggestionSelection texts(limit, after, before);
     QStringList others;
     if (selectSuggestions(connectionFor(collection), GetCollectionIdByUuid(collection), s_page_name_search_order,
-                          s_row_name_search_order, prefix, texts, others, nullptr)
-        != 0)
+                          s_row_name_search_order, prefix, texts, others, matches)
+        != 0) {
+        if (matches)
+            matches->clear();
         return -1;
+    }
     out = texts.window(others);
     return 0;
 }

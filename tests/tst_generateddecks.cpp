@@ -15,6 +15,7 @@
 
 #include "database/CollectionFileConnection.h"
 #include "database/DBManager.h"
+#include "database/GuardedVfs.h"
 #include "database/SuggestionPool.h"
 #include "plugin/CollectionReadAhead.h"
 #include "services/ColorManager.h"
@@ -29,11 +30,21 @@
 #include <QTest>
 #include <QThread>
 
+#include <map>
 #include <memory>
 
 using namespace Velmar;
 
 namespace {
+
+// The reads of collection files, counted.
+int s_reads = 0;
+
+bool countReads(const char *)
+{
+    ++s_reads;
+    return true;
+}
 
 const QUuid borrowerDeck(QStringLiteral("{6e0c2a71-22b4-4f10-8c02-0000000000b0}"));
 const QString referenceConnection = QStringLiteral("reference");
@@ -333,7 +344,9 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
     };
 
     int ties = 0;
-    // Every text, as a thread reads them ahead; codes alone are not.
+    // The suggestions each first letter's pass met, for the longer texts,
+    // and every text, as a thread reads them ahead; codes alone are not.
+    std::map<QString, SuggestionPool> pools;
     const bool codesOnly = pageOrder.isEmpty() && rowOrder.isEmpty();
     SuggestionPool everyText;
     QCOMPARE(DBManager::GetSuggestionTexts(QSqlDatabase::database(DBManager::s_installed_collections.value(deck).databaseName),
@@ -383,8 +396,17 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
             QVERIFY2(window.last.size() >= qMin<qsizetype>(limit, count - lastTie), qPrintable(prefix));
         }
 
-        // Looked up among every text read at once: the same window, and the
-        // same rows between its first and last ones.
+        // Looked up among what the pass of its first letter met, and among
+        // every text read at once: the same window, and the same rows
+        // between its first and last ones.
+        const QString letter = prefix.left(1);
+        if (pools.count(letter) == 0) {
+            SuggestionSelection::Window letterWindow;
+            QCOMPARE(DBManager::GetSearchSuggestionWindow(deck, letter, limit, QString(), QString(), letterWindow,
+                                                          &pools[letter]),
+                     0);
+        }
+        QCOMPARE(pools[letter].holds(prefix), !codesOnly);
         QCOMPARE(everyText.holds(prefix), !codesOnly);
         if (codesOnly)
             continue;
@@ -395,12 +417,14 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
                                                           window.last.constFirst(), between),
                      0);
         }
-        const SuggestionSelection::Window pooled = everyText.window(prefix, limit, QString(), QString());
-        QVERIFY2(pooled.first == window.first && pooled.last == window.last && pooled.complete == window.complete,
-                 qPrintable(prefix));
-        if (hasBetween) {
+        for (const SuggestionPool *pool : {&pools[letter], &everyText}) {
+            const SuggestionSelection::Window pooled = pool->window(prefix, limit, QString(), QString());
+            QVERIFY2(pooled.first == window.first && pooled.last == window.last && pooled.complete == window.complete,
+                     qPrintable(prefix));
+            if (!hasBetween)
+                continue;
             const SuggestionSelection::Window pooledBetween =
-                everyText.window(prefix, limit, window.first.constLast(), window.last.constFirst());
+                pool->window(prefix, limit, window.first.constLast(), window.last.constFirst());
             QVERIFY2(pooledBetween.first == between.first && pooledBetween.last == between.last
                          && pooledBetween.complete == between.complete,
                      qPrintable(prefix));
@@ -414,8 +438,9 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
     QCOMPARE(ties > 0, listHasTies);
 
     // Typed key by key into the field's model, which looks up the longer
-    // texts among the rows of the shorter ones and reads the whole list
-    // only where their order decides; and into one given every text.
+    // texts among the rows of the shorter ones or the texts the first key's
+    // pass met, without a read of the file, and reads the whole list only
+    // where their order decides; and into one given every text.
     const auto shared = QSharedPointer<const SuggestionPool>::create(everyText);
     const int step = qMax(1, int(expectedList.size() / 25));
     for (int i = 0; i < expectedList.size() * 2; i += step) {
@@ -429,7 +454,12 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
         const QString text = expectedList.at(i % expectedList.size()).toUpper();
         for (int length = 1; length <= text.size(); ++length) {
             const QString prefix = text.left(length);
+            s_reads = 0;
+            GuardedVfs::setReadHook(countReads);
             model.showStartingWith(prefix);
+            GuardedVfs::setReadHook(nullptr);
+            if (length > 1 && !codesOnly)
+                QVERIFY2(s_reads == 0 || model.hasWholeList(), qPrintable(prefix));
             const QStringList expected = startingWith(prefix);
             QStringList shown;
             for (int row = 0; row < model.rowCount(); ++row)

@@ -219,12 +219,10 @@ void TestSuggestionBeginnings::offeredAsTheWholeListOffersThem()
         QCOMPARE(window.first, expected.mid(0, 1));
         QCOMPARE(window.last, lastTied ? QStringList() : expected.mid(expected.size() - 1));
     }
-    // Looked up among every text of the suggestions, read at once.
+    // Looked up among the suggestions the pass of its first letter met.
+    SuggestionSelection::Window letterWindow;
     SuggestionPool pool;
-    QCOMPARE(DBManager::GetSuggestionTexts(QSqlDatabase::database(DBManager::s_installed_collections.value(deck).databaseName),
-                                           DBManager::GetCollectionIdByUuid(deck), DBManager::s_page_name_search_order,
-                                           DBManager::s_row_name_search_order, pool),
-             0);
+    QCOMPARE(DBManager::GetSearchSuggestionWindow(deck, text.left(1), 1, QString(), QString(), letterWindow, &pool), 0);
     QVERIFY(pool.holds(text));
     const SuggestionSelection::Window pooled = pool.window(text, 1, QString(), QString());
     QCOMPARE(pooled.first, window.first);

@@ -19,6 +19,7 @@ void SuggestionModel::setWholeList(const QSharedPointer<const SuggestionList> &l
         return;
     beginResetModel();
     m_whole = list;
+    m_matches.clear();
     m_everyText.reset();
     m_looked = false;
     m_first.clear();
@@ -32,6 +33,14 @@ void SuggestionModel::setEveryText(const QSharedPointer<const SuggestionPool> &t
     // The rows shown stay: they are those a look-up among the texts gives.
     if (!m_whole && texts)
         m_everyText = texts;
+}
+
+const SuggestionPool *SuggestionModel::textsHolding(const QString &text) const
+{
+    // The fewer texts, the sooner looked through.
+    if (m_matches.holds(text))
+        return &m_matches;
+    return m_everyText && m_everyText->holds(text) ? m_everyText.data() : nullptr;
 }
 
 void SuggestionModel::showStartingWith(const QString &text)
@@ -84,9 +93,10 @@ void SuggestionModel::lookUp(const QString &text)
         return;
     }
     SuggestionSelection::Window window;
-    if (m_everyText && m_everyText->holds(text)) {
-        window = m_everyText->window(text, m_screenful, QString(), QString());
-    } else if (DBManager::GetSearchSuggestionWindow(m_collection, text, m_screenful, QString(), QString(), window)
+    if (const SuggestionPool *texts = textsHolding(text)) {
+        window = texts->window(text, m_screenful, QString(), QString());
+    } else if (DBManager::GetSearchSuggestionWindow(m_collection, text, m_screenful, QString(), QString(), window,
+                                                    &m_matches)
                != 0) {
         // A read that failed offers nothing, and the next text, the same
         // one too, reads again.
@@ -144,8 +154,8 @@ bool SuggestionModel::showRowsBetween(bool nextToTheFirst)
     SuggestionSelection::Window between;
     const QString after = m_first.isEmpty() ? QString() : m_first.constLast();
     const QString before = m_last.isEmpty() ? QString() : m_last.constFirst();
-    if (m_everyText && m_everyText->holds(m_lookedText))
-        between = m_everyText->window(m_lookedText, m_screenful, after, before);
+    if (const SuggestionPool *texts = textsHolding(m_lookedText))
+        between = texts->window(m_lookedText, m_screenful, after, before);
     else if (DBManager::GetSearchSuggestionWindow(m_collection, m_lookedText, m_screenful, after, before, between) != 0)
         return false;
     if (between.complete) {

@@ -17,8 +17,9 @@ namespace Velmar {
 // first and last among its suggestions, a screenful of each found in one
 // pass, and the rows between them are looked up when the user moves on to
 // them; a text that extends one whose rows were all shown is looked up
-// among them, and any text among every text of the suggestions once they
-// were read ahead. The whole list is asked for only
+// among them, one that extends a text looked up in the file among the
+// suggestions that pass met, and any text among every text of the
+// suggestions once they were read ahead. The whole list is asked for only
 // where the order of texts that differ but for case decides what is shown
 // next.
 class SuggestionModel : public QAbstractListModel
@@ -74,6 +75,9 @@ private:
     // Looks up rows left out between the first and the last ones shown;
     // false when none could be told without the whole list.
     bool showRowsBetween(bool nextToTheFirst);
+    // What holds every suggestion of the text in memory; null when only
+    // the file does.
+    const SuggestionPool *textsHolding(const QString &text) const;
     void obtainWholeList();
 
     QUuid m_collection;
@@ -93,6 +97,8 @@ private:
     QStringList m_first;
     QStringList m_last;
     bool m_complete = true;
+    // Every suggestion of the last text looked up in the file.
+    SuggestionPool m_matches;
     QSharedPointer<const SuggestionPool> m_everyText;
 };
 
