@@ -7,6 +7,7 @@
 #include "database/CollectionQuery.h"
 #include "database/DBStructure.h"
 #include "database/InterfaceIdleGate.h"
+#include "database/MatchEntriesFunction.h"
 #include "database/StartsWithFunction.h"
 #include "database/SuggestionSelectFunction.h"
 #include "database/SuggestionOrder.h"
@@ -700,31 +701,28 @@ int DBManager::GetAllColorMatchEntryFor(const QUuid &collection, QVector<ColorMa
 int DBManager::GetAllColorMatchEntryFor(const QSqlDatabase &file, qint64 collectionId, QVector<ColorMatchEntry> &out)
 {
     out.clear();
-    bool stopped = false;
-    const bool read = CollectionQuery::forEachRow(
-        file,
-        // Only what matching reads: a big deck's hundred thousand rows cost
-        // Qt a value for every column.
-        QStringLiteral("SELECT R.ID,R.L,R.A,R.B  FROM \"ROW\" R       "
-                       "JOIN PAGE P ON R.PAGE_ID = P.ID       JOIN COLLECTION_PAGE_MAP CMAP ON P.ID = CMAP.PAGE_ID  "
-                       "WHERE CMAP.COLLECTION_ID = %1 ")
-            .arg(collectionId),
-        [&out] { out.clear(); },
-        [&](const QSqlQuery &query) {
-            if ((out.size() + 1) % s_rowsBetweenStopChecks == 0 && stopRequested()) {
-                stopped = true;
-                return false;
-            }
-            // The columns in the order the statement names them.
-            ColorMatchEntry entry;
-            entry.rowId = query.value(0).toLongLong();
-            entry.L = query.value(1).toDouble();
-            entry.a = query.value(2).toDouble();
-            entry.b = query.value(3).toDouble();
-            out.append(entry);
-            return true;
-        });
-    if (!read || stopped) {
+    // Only what matching reads, gathered in the statement: a big deck's
+    // hundred thousand rows would cost Qt a value for every column. A
+    // change met reads them again from the start.
+    const QString statement = QStringLiteral("SELECT %1(R.ID,R.L,R.A,R.B)  FROM \"ROW\" R       "
+                                             "JOIN PAGE P ON R.PAGE_ID = P.ID       JOIN COLLECTION_PAGE_MAP CMAP "
+                                             "ON P.ID = CMAP.PAGE_ID  WHERE CMAP.COLLECTION_ID = %2 ")
+                                  .arg(MatchEntriesFunction::Name)
+                                  .arg(collectionId);
+    const bool read = CollectionQuery::runWhole(file, [&](const QSqlDatabase &connection) {
+        out.clear();
+        bool gathered = false;
+        MatchEntriesFunction::Gathering gathering(out);
+        return CollectionQuery::forEachRowOnce(connection, statement, QVariantMap(),
+                                               [&gathered](const QSqlQuery &query) {
+                                                   gathered = query.value(0).toInt() == 1;
+                                                   return false;
+                                               })
+            && gathered;
+    });
+    // A thread asked to stop gives up within SQLite's steps, the statement
+    // failing.
+    if (!read) {
         out.clear();
         return -1;
     }

@@ -1,5 +1,6 @@
 #include "database/StartsWithFunction.h"
 
+#include "database/MatchEntriesFunction.h"
 #include "database/SqliteHandle.h"
 #include "database/SuggestionSelectFunction.h"
 
@@ -26,7 +27,7 @@ bool StartsWithFunction::registerOn(const QSqlDatabase &database)
         && sqlite3_create_function_v2(db, functionName, -1, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                       nullptr, &StartsWithFunction::test, nullptr, nullptr, nullptr)
         == SQLITE_OK
-        && SuggestionSelectFunction::registerOn(db);
+        && SuggestionSelectFunction::registerOn(db) && MatchEntriesFunction::registerOn(db);
 }
 
 namespace {

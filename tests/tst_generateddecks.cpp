@@ -684,6 +684,17 @@ void TestGeneratedDecks::readAheadAsTheInterfaceReads()
     QVector<ColorMatchEntry> table;
     QCOMPARE(DBManager::GetAllColorMatchEntryFor(deck, table), 0);
     QVERIFY(!table.isEmpty());
+    // As the statement it gathers them in gives them to Qt, row by row.
+    QSqlQuery plain(reference());
+    plain.setForwardOnly(true);
+    QVERIFY(plain.exec(QStringLiteral("SELECT R.ID, R.L, R.A, R.B FROM \"ROW\" R JOIN PAGE P ON R.PAGE_ID = P.ID "
+                                      "JOIN COLLECTION_PAGE_MAP CMAP ON P.ID = CMAP.PAGE_ID WHERE CMAP.COLLECTION_ID = %1")
+                           .arg(collectionIdOf(deck))));
+    QVector<ColorMatchEntry> rowByRow;
+    while (plain.next())
+        rowByRow.append({plain.value(1).toDouble(), plain.value(2).toDouble(), plain.value(3).toDouble(),
+                         plain.value(0).toLongLong()});
+    QCOMPARE(describe(table), describe(rowByRow));
     const QStringList suggestions = ReferenceStatements::suggestions(reference(), collectionIdOf(deck), pageOrder, rowOrder);
 
     const QVector<QColor> colours = coloursToMatch(deck);
