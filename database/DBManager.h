@@ -250,10 +250,13 @@ private:
     static int readSuggestions(const QSqlDatabase &file, qint64 collectionId, const QVector<qint64> &pageSearchOrder,
                                const QVector<qint64> &rowSearchOrder, const QString &prefix, SuggestionList &out);
     // The texts of those suggestions selected, and the suggestions made of
-    // numbers and blobs, within the selection's bounds.
+    // numbers and blobs, within the selection's bounds; given `matches`,
+    // every suggestion that starts with the prefix is kept there too, and
+    // only there when the pass `selects` nothing.
     static int selectSuggestions(const QSqlDatabase &file, qint64 collectionId, const QVector<qint64> &pageSearchOrder,
                                  const QVector<qint64> &rowSearchOrder, const QString &prefix,
-                                 SuggestionSelection &texts, QStringList &others, SuggestionPool *matches);
+                                 SuggestionSelection &texts, QStringList &others, SuggestionPool *matches,
+                                 bool selects = true);
     static int findChipInEnabledCollections(const QString &condition, const QVariantMap &values, const QUuid &current,
                                             DB::ColorEntry &out);
     static int findSourceChip(const QUuid &collection, int pageIndex, int rowIndex, DB::ColorEntry &out);

@@ -249,7 +249,7 @@ int DBManager::GetSuggestionTexts(const QSqlDatabase &file, qint64 id, const QVe
     // The pass of a key, with no text to start with: it keeps every text.
     SuggestionSelection unused(1, QString(), QString());
     QStringList others;
-    if (selectSuggestions(file, id, pageSearchOrder, rowSearchOrder, QString(), unused, others, &out) != 0
+    if (selectSuggestions(file, id, pageSearchOrder, rowSearchOrder, QString(), unused, others, &out, false) != 0
         || !out.holds(QString())) {
         out.clear();
         return -1;
@@ -448,7 +448,8 @@ int DBManager::GetSearchSuggestionWindow(const QUuid &collection, const QString 
 
 int DBManager::selectSuggestions(const QSqlDatabase &file, qint64 id, const QVector<qint64> &pageSearchOrder,
                                  const QVector<qint64> &rowSearchOrder, const QString &prefix,
-                                 SuggestionSelection &texts, QStringList &others, SuggestionPool *matches)
+                                 SuggestionSelection &texts, QStringList &others, SuggestionPool *matches,
+                                 bool selects)
 {
     const QStringList pageColumns = nameColumns(QStringLiteral("P.NAME%1"), pageSearchOrder);
     const QStringList rowColumns = nameColumns(QStringLiteral("R.NAME%1"), rowSearchOrder);
@@ -473,12 +474,12 @@ int DBManager::selectSuggestions(const QSqlDatabase &file, qint64 id, const QVec
     QVector<SuggestionSelectFunction::Other> chipOthers;
     // One statement gives one row once the function has been offered every
     // row of the stored cards or chips.
-    const auto pass = [&prefix, &cards, matches](const QSqlDatabase &connection, const QString &statement,
+    const auto pass = [&prefix, &cards, matches, selects](const QSqlDatabase &connection, const QString &statement,
                                         SuggestionSelection &selected, QVector<SuggestionSelectFunction::Other> &found) {
         selected = SuggestionSelection(selected.limit(), selected.after(), selected.before());
         found.clear();
         bool ran = false;
-        SuggestionSelectFunction::Pass offered(prefix, &cards, selected, found, matches);
+        SuggestionSelectFunction::Pass offered(prefix, &cards, selects ? &selected : nullptr, found, matches);
         return CollectionQuery::forEachRowOnce(connection, statement, QVariantMap(),
                                                [&ran](const QSqlQuery &query) {
                                                    ran = query.value(0).toInt() == 1;

@@ -29,7 +29,7 @@ inline unsigned char asciiLower(unsigned char byte)
 const QString SuggestionSelectFunction::Name = QString::fromLatin1(functionName);
 
 SuggestionSelectFunction::Pass::Pass(const QString &prefix, const std::vector<qint64> *cards,
-                                     SuggestionSelection &texts, QVector<Other> &others, SuggestionPool *matches)
+                                     SuggestionSelection *texts, QVector<Other> &others, SuggestionPool *matches)
     : m_cards(cards)
     , m_texts(texts)
     , m_others(others)
@@ -140,13 +140,17 @@ void SuggestionSelectFunction::step(sqlite3_context *context, int count, sqlite3
             return;
         if (bytes == 0)
             continue;
-        // ASCII text, as most names and codes are, is widened in place;
-        // other text is read as the driver reads it.
-        QVarLengthArray<char16_t, 128> units(readAsUtf16 ? 0 : bytes);
+        // ASCII text, as most names and codes are, is widened in place for
+        // the selection; other text is read as the driver reads it.
+        SuggestionSelection *const selection = pass->m_texts;
+        QVarLengthArray<char16_t, 128> units(readAsUtf16 || !selection ? 0 : bytes);
         int ascii = 0;
-        while (!readAsUtf16 && ascii < bytes && utf8[ascii] < 0x80) {
-            units[ascii] = utf8[ascii];
-            ++ascii;
+        if (!readAsUtf16 && selection) {
+            for (; ascii < bytes && utf8[ascii] < 0x80; ++ascii)
+                units[ascii] = utf8[ascii];
+        } else if (!readAsUtf16) {
+            while (ascii < bytes && utf8[ascii] < 0x80)
+                ++ascii;
         }
         QStringView text;
         if (!readAsUtf16 && ascii == bytes) {
@@ -163,8 +167,8 @@ void SuggestionSelectFunction::step(sqlite3_context *context, int count, sqlite3
             if (pass->m_matches)
                 pass->m_matches->addText(text);
         }
-        if (pass->m_texts.withinBounds(text))
-            pass->m_texts.offer(text);
+        if (selection && selection->withinBounds(text))
+            selection->offer(text);
     }
 }
 

@@ -48,8 +48,8 @@ public:
     public:
         // `cards`, ascending, are the pages whose rows count; every page
         // without them. Given `matches`, every text that starts with the
-        // prefix is added to it as well.
-        Pass(const QString &prefix, const std::vector<qint64> *cards, SuggestionSelection &texts,
+        // prefix is added to it as well; without `texts`, only there.
+        Pass(const QString &prefix, const std::vector<qint64> *cards, SuggestionSelection *texts,
              QVector<Other> &others, SuggestionPool *matches = nullptr);
         ~Pass();
         Pass(const Pass &) = delete;
@@ -63,7 +63,7 @@ public:
 
         StartsWithFunction::Prefix m_prefix;
         const std::vector<qint64> *m_cards;
-        SuggestionSelection &m_texts;
+        SuggestionSelection *m_texts;
         QVector<Other> &m_others;
         SuggestionPool *m_matches;
         qint64 m_lastPage = 0;
