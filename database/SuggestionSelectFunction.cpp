@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Velmar {
 
@@ -22,6 +23,24 @@ thread_local SuggestionSelectFunction::Pass *t_pass = nullptr;
 inline unsigned char asciiLower(unsigned char byte)
 {
     return byte >= 'A' && byte <= 'Z' ? byte + 32 : byte;
+}
+
+// Whether every byte is below 0x80, eight at a time: every name and code of
+// a big deck goes through here.
+bool isAscii(const unsigned char *bytes, int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < count; ++i) {
+        if (bytes[i] >= 0x80)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -143,18 +162,13 @@ void SuggestionSelectFunction::step(sqlite3_context *context, int count, sqlite3
         // ASCII text, as most names and codes are, is widened in place for
         // the selection; other text is read as the driver reads it.
         SuggestionSelection *const selection = pass->m_texts;
-        QVarLengthArray<char16_t, 128> units(readAsUtf16 || !selection ? 0 : bytes);
-        int ascii = 0;
-        if (!readAsUtf16 && selection) {
-            for (; ascii < bytes && utf8[ascii] < 0x80; ++ascii)
-                units[ascii] = utf8[ascii];
-        } else if (!readAsUtf16) {
-            while (ascii < bytes && utf8[ascii] < 0x80)
-                ++ascii;
-        }
+        const bool ascii = !readAsUtf16 && isAscii(utf8, bytes);
+        QVarLengthArray<char16_t, 128> units(ascii && selection ? bytes : 0);
+        if (ascii && selection)
+            std::copy(utf8, utf8 + bytes, units.begin());
         QStringView text;
-        if (!readAsUtf16 && ascii == bytes) {
-            text = QStringView(units.constData(), bytes);
+        if (ascii) {
+            text = QStringView(units.constData(), units.size());
             if (pass->m_matches)
                 pass->m_matches->addAscii(reinterpret_cast<const char *>(utf8), bytes);
         } else {
