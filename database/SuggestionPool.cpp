@@ -38,7 +38,7 @@ bool SuggestionPool::addAscii(const char *text, int length)
         return false;
     }
     m_texts.push_back({quint32(m_units.size()), quint32(length)});
-    m_units.append(text, length);
+    m_units.insert(m_units.end(), text, text + length);
     return true;
 }
 
@@ -52,9 +52,10 @@ bool SuggestionPool::addText(QStringView text)
         return false;
     }
     if (padding != 0)
-        m_units.append('\0');
+        m_units.push_back('\0');
     m_texts.push_back({quint32(m_units.size()), quint32(text.size()) | s_wide});
-    m_units.append(reinterpret_cast<const char *>(text.data()), qsizetype(bytes));
+    const char *const units = reinterpret_cast<const char *>(text.data());
+    m_units.insert(m_units.end(), units, units + bytes);
     return true;
 }
 
@@ -65,7 +66,7 @@ void SuggestionPool::finishFilling(const QVector<Other> &cardOthers, const QVect
         return;
     }
     // Kept for a while, a big deck's texts take no more room than they need.
-    m_units.squeeze();
+    m_units.shrink_to_fit();
     m_texts.shrink_to_fit();
     m_cardOthers = cardOthers;
     m_chipOthers = chipOthers;
@@ -77,7 +78,7 @@ void SuggestionPool::clear()
     m_prefix.clear();
     m_filled = false;
     m_overflowed = false;
-    m_units = QByteArray();
+    m_units = std::vector<char>();
     m_texts = std::vector<Text>();
     m_cardOthers = QVector<Other>();
     m_chipOthers = QVector<Other>();
@@ -92,7 +93,7 @@ SuggestionSelection::Window SuggestionPool::window(const QString &text, int limi
     const bool asciiPrefix = std::all_of(text.cbegin(), text.cend(), [](QChar unit) { return unit.unicode() < 0x80; });
     const char16_t *const wanted = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype wantedLength = text.size();
-    const char *const units = m_units.constData();
+    const char *const units = m_units.data();
     QVarLengthArray<char16_t, 128> widened;
     for (const Text &stored : m_texts) {
         const qsizetype length = qsizetype(stored.length & ~s_wide);

@@ -4,7 +4,6 @@
 #include "database/SuggestionSelectFunction.h"
 #include "database/SuggestionSelection.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -64,7 +63,9 @@ private:
     QString m_prefix;
     bool m_filled = false;
     bool m_overflowed = false;
-    QByteArray m_units;
+    // Appended to by the hundred thousand: a plain vector, which copies and
+    // nothing else.
+    std::vector<char> m_units;
     std::vector<Text> m_texts;
     QVector<Other> m_cardOthers;
     QVector<Other> m_chipOthers;
