@@ -16,6 +16,7 @@
 #include "views/CardRollerWidget.h"
 #include "views/SearchWidget.h"
 
+#include <QDragEnterEvent>
 #include <QEvent>
 #include <QSharedPointer>
 #include <QThread>
@@ -140,8 +141,11 @@ void MainWidget::readMatchTableAhead()
 
 bool MainWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only a drag the roller takes may end in a drop it matches; a chip
+    // dragged from the roller to My palette needs no table.
     if (event->type() == QEvent::DragEnter
-        && (watched == static_cast<QObject *>(m_cardRoller) || watched == static_cast<QObject *>(m_myPalette)))
+        && (watched == static_cast<QObject *>(m_cardRoller) || watched == static_cast<QObject *>(m_myPalette))
+        && CardRollerWidget::acceptsDrag(static_cast<QDragEnterEvent *>(event)->mimeData()))
         readMatchTableAhead();
     return QWidget::eventFilter(watched, event);
 }

@@ -297,6 +297,15 @@ void TestMainWidgetReadAhead::readsTheTableOnceADropMayFollow()
         // Shown with nothing to match: no thread, nothing read.
         QTest::qWait(50);
         QCOMPARE(main->readAhead(), nullptr);
+        // A chip dragged from the roller is never dropped on it: no cue.
+        std::unique_ptr<QMimeData> chip(DragDropHelper::buildMimeData(
+            DragDropHelper::buildColorData(DragSourceCardRoller, QColor(10, 20, 30), QString(), QString())));
+        for (QWidget *target : {static_cast<QWidget *>(main->cardRoller()), static_cast<QWidget *>(main->myPalette())}) {
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, chip.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &enter);
+        }
+        QTest::qWait(50);
+        QCOMPARE(main->readAhead(), nullptr);
         std::unique_ptr<QMimeData> data(DragDropHelper::buildMimeData(
             DragDropHelper::buildColorData(DragSourceHuecast, QColor(10, 20, 30), QString(), QString())));
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);

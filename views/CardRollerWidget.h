@@ -53,6 +53,9 @@ public:
     QRect cardRectOf(ColorPagePos pos) const { return m_cardRects[pos]; }
     QRect selectedChipRect() const { return m_selectedChip; }
 
+    // Whether a drag may be dropped here, by where it comes from.
+    static bool acceptsDrag(const QMimeData *data);
+
 public slots:
     void selectedCollectionChanged(QUuid collectionId);
 
@@ -82,7 +85,6 @@ private:
     void layoutCards();
     QPixmap mtoMarkFor(const QSize &size) const;
 
-    static bool acceptsDrag(const QMimeData *data);
     // Payloads from the trend colours and those that carry a colour are
     // looked up by colour and names; chip payloads by their chip only.
     static bool carriesColour(const QMimeData *data);
