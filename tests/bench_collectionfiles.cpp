@@ -32,11 +32,14 @@
 #include <QUuid>
 
 #include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -48,54 +51,68 @@ const QUuid deck(QStringLiteral("{0000000a-0000-0000-0000-000000000001}"));
 // the deck of 100,000 chips and what its writer logs.
 const qint64 otherMegabytes = 64;
 
-// The folder everything is written into, and the child process running, if
-// any: what a stop by a signal removes and ends.
+// The folder everything is written into.
 QString s_workFolder;
-std::atomic<qint64> s_child{0};
-int s_signalPipe[2] = {-1, -1};
+
+// The benchmark runs in a process group of its own, and the signal that
+// stops it first; what a stop by SIGINT or SIGTERM ends at once.
+std::atomic<pid_t> s_benchmark{0};
+volatile std::sig_atomic_t s_stoppedBy = 0;
 
 extern "C" void onStopSignal(int signal)
 {
-    const unsigned char number = static_cast<unsigned char>(signal);
-    const ssize_t written = ::write(s_signalPipe[1], &number, 1);
-    static_cast<void>(written);
+    s_stoppedBy = signal;
+    const pid_t benchmark = s_benchmark.load();
+    if (benchmark > 0)
+        ::kill(-benchmark, SIGKILL);
 }
 
-// On SIGINT or SIGTERM, a thread of its own ends the child, removes the
-// folder and ends the process by the same signal; the signal handler only
-// hands the signal over.
-bool removeWhenStopped(const QString &folder)
+// Runs the benchmark in a child process with a process group of its own
+// and removes the folder once it ends. Stopped by SIGINT or SIGTERM, it
+// ends the whole group, every process that writes there with it, before
+// removing the folder, and then ends by the same signal.
+int runAndRemove(const QString &folder, const std::function<int()> &benchmark)
 {
-    s_workFolder = folder;
-    if (::pipe(s_signalPipe) != 0)
-        return false;
-    std::thread([] {
-        unsigned char number = 0;
-        while (::read(s_signalPipe[0], &number, 1) != 1) {
-            if (errno != EINTR)
-                return;
-        }
-        const qint64 child = s_child.load();
-        if (child > 0)
-            ::kill(pid_t(child), SIGKILL);
-        QDir(s_workFolder).removeRecursively();
-        std::signal(number, SIG_DFL);
-        std::raise(number);
-    }).detach();
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+    if (::sigaction(SIGINT, &action, nullptr) != 0 || ::sigaction(SIGTERM, &action, nullptr) != 0)
+        return 1;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return 1;
+    if (child == 0) {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        ::setpgid(0, 0);
+        std::exit(benchmark());
+    }
+    // Set on both sides, so that the group is there whichever runs first.
+    ::setpgid(child, child);
+    s_benchmark = child;
+    if (s_stoppedBy != 0)
+        ::kill(-child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    // A process of the group ended with it may still be finishing a file
+    // it was making: removed again then.
+    for (int attempt = 0; attempt < 100 && !QDir(folder).removeRecursively(); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int signal = s_stoppedBy != 0 ? int(s_stoppedBy) : WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    if (signal != 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
-// Runs the process to its end, known as the child meanwhile.
+// Runs the process to its end.
 bool runToEnd(QProcess &process, int milliseconds)
 {
     if (!process.waitForStarted())
         return false;
-    s_child = process.processId();
     const bool finished = process.waitForFinished(milliseconds);
-    s_child = 0;
     return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -255,7 +272,6 @@ Uses useAfterCommits(const QString &process, const QString &cache, int chips)
     writer.start(process, {QStringLiteral("churn"), file, QStringLiteral("4000")});
     if (!writer.waitForStarted())
         return uses;
-    s_child = writer.processId();
     QVector<double> times;
     quint64 lastVersion = Velmar::DBManager::GetCollectionFileVersion(deck);
     // The generated deck leaves a gap after every fifth card.
@@ -275,7 +291,6 @@ Uses useAfterCommits(const QString &process, const QString &cache, int chips)
         lastVersion = version;
     }
     writer.waitForFinished();
-    s_child = 0;
     if (times.size() < 20 || writer.exitCode() != 0)
         return uses;
     std::sort(times.begin(), times.end());
@@ -289,35 +304,12 @@ Uses useAfterCommits(const QString &process, const QString &cache, int chips)
 
 } // namespace
 
-int main(int argc, char *argv[])
+// Each case's figures, from the folder everything goes into.
+int benchmark(int logMegabytes)
 {
-    QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QTextStream errors(stderr);
-    bool isNumber = true;
-    const int logMegabytes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt(&isNumber) : 600;
-    if (!isNumber || logMegabytes <= 0 || argc > 2) {
-        errors << "usage: bench_collectionfiles [<megabytes of the log>]\n";
-        return 2;
-    }
-
-    // The log is written, then copied beside the deck as a writer leaves it.
-    const QString temporary = QDir::tempPath();
-    const qint64 neededMegabytes = 2 * qint64(logMegabytes) + otherMegabytes;
-    const qint64 freeMegabytes = QStorageInfo(temporary).bytesAvailable() / (1024 * 1024);
-    if (freeMegabytes < neededMegabytes) {
-        errors << "bench_collectionfiles: a " << logMegabytes << " MB log needs about " << neededMegabytes << " MB in "
-               << temporary << ", which has " << freeMegabytes
-               << " MB free; give a smaller log or another temporary folder (TMPDIR)\n";
-        return 3;
-    }
-    QTemporaryDir work(temporary + QStringLiteral("/bench_collectionfiles-XXXXXX"));
-    if (!work.isValid() || !removeWhenStopped(work.path())) {
-        errors << "bench_collectionfiles: cannot make a folder in " << temporary << "\n";
-        return 1;
-    }
     // A cache folder of its own, whose size is one of the figures.
-    const QString cache = work.filePath(QStringLiteral("cache"));
+    const QString cache = s_workFolder + QStringLiteral("/cache");
     QDir().mkpath(cache);
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
     const QString process = QStringLiteral(COLLECTION_FILE_PROCESS);
@@ -335,7 +327,7 @@ int main(int argc, char *argv[])
          QStringLiteral("< 16 MiB")},
     };
     for (const auto &entry : cases) {
-        QTemporaryDir lookup(work.filePath(QStringLiteral("lookup-XXXXXX")));
+        QTemporaryDir lookup(s_workFolder + QStringLiteral("/lookup-XXXXXX"));
         if (!writeDeck(lookup.path(), entry.writeAheadLog, entry.log)) {
             out << entry.name << ": could not write the deck\n";
             return 1;
@@ -376,4 +368,38 @@ int main(int argc, char *argv[])
         << QString::number(uses.slowestMilliseconds, 'f', 2) << " ms, " << uses.versionsSeen << " commits seen in "
         << uses.uses << " uses; cache disk taken " << uses.cacheBytes << " bytes (0 bytes)\n";
     return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    QTextStream errors(stderr);
+    bool isNumber = true;
+    const int logMegabytes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt(&isNumber) : 600;
+    if (!isNumber || logMegabytes <= 0 || argc > 2) {
+        errors << "usage: bench_collectionfiles [<megabytes of the log>]\n";
+        return 2;
+    }
+
+    // The log is written, then copied beside the deck as a writer leaves it.
+    const QString temporary = QDir::tempPath();
+    const qint64 neededMegabytes = 2 * qint64(logMegabytes) + otherMegabytes;
+    const qint64 freeMegabytes = QStorageInfo(temporary).bytesAvailable() / (1024 * 1024);
+    if (freeMegabytes < neededMegabytes) {
+        errors << "bench_collectionfiles: a " << logMegabytes << " MB log needs about " << neededMegabytes << " MB in "
+               << temporary << ", which has " << freeMegabytes
+               << " MB free; give a smaller log or another temporary folder (TMPDIR)\n";
+        return 3;
+    }
+    QTemporaryDir work(temporary + QStringLiteral("/bench_collectionfiles-XXXXXX"));
+    if (!work.isValid()) {
+        errors << "bench_collectionfiles: cannot make a folder in " << temporary << "\n";
+        return 1;
+    }
+    s_workFolder = work.path();
+    errors.flush();
+    // The application is made in the child only: no thread runs at the fork.
+    return runAndRemove(work.path(), [&] {
+        QCoreApplication app(argc, argv);
+        return benchmark(logMegabytes);
+    });
 }
