@@ -32,16 +32,15 @@
 #include <QUuid>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -78,6 +77,11 @@ int runAndRemove(const QString &folder, const std::function<int()> &benchmark)
     sigemptyset(&action.sa_mask);
     if (::sigaction(SIGINT, &action, nullptr) != 0 || ::sigaction(SIGTERM, &action, nullptr) != 0)
         return 1;
+    // What the benchmark started and left behind becomes this process's
+    // child, so that waiting for the group waits for every process that
+    // may still make a file in the folder.
+    if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+        return 1;
     const pid_t child = ::fork();
     if (child < 0)
         return 1;
@@ -93,12 +97,15 @@ int runAndRemove(const QString &folder, const std::function<int()> &benchmark)
     if (s_stoppedBy != 0)
         ::kill(-child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        int ended = 0;
+        const pid_t pid = ::waitpid(-child, &ended, 0);
+        if (pid == child)
+            status = ended;
+        else if (pid < 0 && errno != EINTR)
+            break; // none of the group is left
     }
-    // A process of the group ended with it may still be finishing a file
-    // it was making: removed again then.
-    for (int attempt = 0; attempt < 100 && !QDir(folder).removeRecursively(); ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    QDir(folder).removeRecursively();
     const int signal = s_stoppedBy != 0 ? int(s_stoppedBy) : WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     if (signal != 0) {
         std::signal(signal, SIG_DFL);
