@@ -2,8 +2,8 @@
 
 #include "database/GuardedVfs.h"
 #include "database/InterfaceIdleGate.h"
+#include "database/MatchEntriesFunction.h"
 #include "database/SqliteHandle.h"
-#include "database/StartsWithFunction.h"
 #include "database/UpperCaseCollation.h"
 
 #include <QDebug>
@@ -215,8 +215,8 @@ bool CollectionFileConnection::openNoThrow(QSqlDatabase &database)
         database.close();
         return false;
     }
-    UpperCaseCollation::ensureRegistered(database);
-    StartsWithFunction::registerOn(database);
+    if (!UpperCaseCollation::registerOn(connection) || !MatchEntriesFunction::registerOn(connection))
+        qDebug() << "Could not register the comparison of names and the match table on" << path;
     sqlite3_busy_handler(connection, &waitForLock, nullptr);
     sqlite3_progress_handler(connection, stepsBetweenStopChecks, &stopCheck, nullptr);
     const qint64 dataVersion = mode == Mode::SharedIndex ? dataVersionOf(connection) : -1;

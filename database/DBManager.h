@@ -8,6 +8,7 @@
 #include "database/HuecastGroup.h"
 #include "database/SuggestionList.h"
 #include "database/SuggestionSelection.h"
+#include "database/SuggestionTexts.h"
 #include "database/Texture.h"
 #include "database/TextureMap.h"
 #include "inc/VelmarTypes.h"
@@ -32,7 +33,6 @@ class QSqlRecord;
 
 namespace Velmar {
 
-class SuggestionPool;
 
 // Every query the plug-in makes on the collection files. Operations return
 // 0 on success and a negative status otherwise, with results in
@@ -119,15 +119,14 @@ public:
     static int GetAvailableSearchSuggestions(const QUuid &collection, SuggestionList &out);
     // Of the suggestions that start with the prefix and stand between
     // `after` and `before` in the whole list (neither included; an empty
-    // one is no bound), those that certainly stand first and last, at most
-    // `limit` of each: one pass over the collection's names and codes that
-    // hands Qt no more than it keeps, for a key to cost what it shows.
-    // Given `matches`, the pass also keeps there every suggestion that
-    // starts with the prefix, for longer texts to be looked up among them;
-    // it is left empty when the read fails or reads codes alone.
+    // one is no bound), the first and the last, at most `limit` of each:
+    // one pass over the collection's names and codes, for a key to cost
+    // what it shows. Given `matches`, every suggestion that starts with the
+    // prefix is kept there, for longer texts to be looked up among them;
+    // it is left empty when the read fails.
     static int GetSearchSuggestionWindow(const QUuid &collection, const QString &prefix, int limit,
                                          const QString &after, const QString &before,
-                                         SuggestionSelection::Window &out, SuggestionPool *matches = nullptr);
+                                         SuggestionSelection::Window &out, SuggestionTexts *matches = nullptr);
     // The look-ups by code and by colour alone, and the two Dizeviz look-ups,
     // search the enabled collections of the system-wide collection's file; the
     // collection ids they give are ids of that file. A chip that the current
@@ -150,12 +149,15 @@ public:
     static int GetAvailableSearchSuggestions(const QSqlDatabase &file, qint64 collectionId,
                                              const QVector<qint64> &pageSearchOrder,
                                              const QVector<qint64> &rowSearchOrder, SuggestionList &out);
-    // Every suggestion's text as one pass meets them, unsorted, for the
-    // texts typed before the whole list is sorted to be looked up among
-    // them; -1 also where codes alone are suggested, which only the whole
-    // list makes distinct.
+    // The whole list of the texts GetSuggestionTexts read: sorted, each
+    // text once; -1 also when there is none.
+    static int GetAvailableSearchSuggestions(const QSharedPointer<const SuggestionTexts> &texts, SuggestionList &out);
+    // Every suggestion's text as a pass meets them, unsorted, for the texts
+    // typed before the whole list is sorted to be looked up among them.
+    // Read in short statements, and again from the start when the file
+    // changed meanwhile.
     static int GetSuggestionTexts(const QSqlDatabase &file, qint64 collectionId, const QVector<qint64> &pageSearchOrder,
-                                  const QVector<qint64> &rowSearchOrder, SuggestionPool &out);
+                                  const QVector<qint64> &rowSearchOrder, SuggestionTexts &out);
     static int GetColorEntryByColor(const QSqlDatabase &file, qint64 collectionId, const QColor &color,
                                     DB::ColorEntry &out);
     static int GetAllColorMatchEntryFor(const QSqlDatabase &file, qint64 collectionId, QVector<ColorMatchEntry> &out);
@@ -243,20 +245,12 @@ private:
     static bool countIsNotZero(const QUuid &collection, const QString &statement);
     // Whether the long reads should give up: their thread was asked to stop.
     static bool stopRequested();
-    static bool distinctCodesInIndexOrder(const QSqlDatabase &file, const QString &statement,
-                                          const QVariantMap &values, QVector<QVariant> &out);
-    // The suggestions in their order, or with a prefix those that start
-    // with it.
-    static int readSuggestions(const QSqlDatabase &file, qint64 collectionId, const QVector<qint64> &pageSearchOrder,
-                               const QVector<qint64> &rowSearchOrder, const QString &prefix, SuggestionList &out);
-    // The texts of those suggestions selected, and the suggestions made of
-    // numbers and blobs, within the selection's bounds; given `matches`,
-    // every suggestion that starts with the prefix is kept there too, and
-    // only there when the pass `selects` nothing.
-    static int selectSuggestions(const QSqlDatabase &file, qint64 collectionId, const QVector<qint64> &pageSearchOrder,
-                                 const QVector<qint64> &rowSearchOrder, const QString &prefix,
-                                 SuggestionSelection &texts, QStringList &others, SuggestionPool *matches,
-                                 bool selects = true);
+    // The texts of the suggestions that start with the prefix of `out`, in
+    // statements of that many rows (0: one statement per table); false
+    // when they could not be read whole.
+    static bool readSuggestionTexts(const QSqlDatabase &file, qint64 collectionId,
+                                    const QVector<qint64> &pageSearchOrder, const QVector<qint64> &rowSearchOrder,
+                                    int rowsPerStatement, SuggestionTexts &out);
     static int findChipInEnabledCollections(const QString &condition, const QVariantMap &values, const QUuid &current,
                                             DB::ColorEntry &out);
     static int findSourceChip(const QUuid &collection, int pageIndex, int rowIndex, DB::ColorEntry &out);

@@ -4,22 +4,18 @@
 
 #include "database/DBManager.h"
 
+#include "database/CollectionFileConnection.h"
 #include "database/CollectionQuery.h"
 #include "database/DBStructure.h"
 #include "database/InterfaceIdleGate.h"
 #include "database/MatchEntriesFunction.h"
-#include "database/StartsWithFunction.h"
-#include "database/SuggestionSelectFunction.h"
-#include "database/SuggestionOrder.h"
-#include "database/SuggestionPool.h"
+#include "database/SuggestionScan.h"
 #include "services/CollectionSettings.h"
 
-#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
-#include <numeric>
 
 namespace Velmar {
 
@@ -48,14 +44,6 @@ QString equalsAnyColumn(const QString &placeholder, const QStringList &columns)
     return QStringLiteral("(%1)").arg(tests.join(QStringLiteral(" OR ")));
 }
 
-// Whether one of the columns may start with the bound prefix; SQLite tests
-// each row, once for all its columns, before Qt reads it.
-QString startsWithAnyColumn(const QString &placeholder, const QStringList &columns)
-{
-    return columns.isEmpty() ? QStringLiteral(" AND 0")
-                             : QStringLiteral(" AND %1(%2, %3)").arg(StartsWithFunction::Name, placeholder, columns.join(QLatin1Char(',')));
-}
-
 bool isBlank(const QString &text)
 {
     return text.trimmed().isEmpty();
@@ -79,44 +67,13 @@ const QString dizevizCollections =
     QStringLiteral("(SELECT COLLECTION_ID, MIN(PRIORITY) AS PRIORITY FROM DIZEVIZ_COLLECTION_IDS_BY_PRIORITY "
                    "GROUP BY COLLECTION_ID)");
 
-// A thread asked to stop looks at that no more often than this many rows.
-const int s_rowsBetweenStopChecks = 256;
+// A read of every suggestion reads the cards and the chips in statements of
+// this many rows: none stays open long on a thread that may not be
+// scheduled, keeping a writer of another program waiting.
+const int s_rowsPerStatement = 1000;
 
-// The collection's cards that exist: a map row may name a card the file
-// does not have, whose chips the whole list, joined to the cards, leaves out.
-const QString cardsOfTheMap = QStringLiteral("(SELECT P.ID FROM COLLECTION_PAGE_MAP CMAP CROSS JOIN PAGE P "
-                                             "WHERE CMAP.COLLECTION_ID = %1 AND P.ID = CMAP.PAGE_ID)");
-
-// The ids of "1,5,3" in ascending order; what is not a decimal number
-// between the commas is left out. A big deck has some ten thousand cards.
-std::vector<qint64> idsOf(QStringView list)
-{
-    std::vector<qint64> ids;
-    ids.reserve(size_t(list.size() / 4));
-    qsizetype start = 0;
-    while (start <= list.size()) {
-        qsizetype end = list.indexOf(QLatin1Char(','), start);
-        if (end < 0)
-            end = list.size();
-        const QStringView id = list.mid(start, end - start);
-        // Plain digits, as SQLite writes an id, are read here; anything else
-        // as Qt reads a number.
-        qint64 number = 0;
-        bool ok = !id.isEmpty() && id.size() <= 18;
-        for (qsizetype i = 0; ok && i < id.size(); ++i) {
-            const char16_t unit = id.at(i).unicode();
-            ok = unit >= u'0' && unit <= u'9';
-            number = number * 10 + (unit - u'0');
-        }
-        if (!ok)
-            number = id.toLongLong(&ok);
-        if (ok)
-            ids.push_back(number);
-        start = end + 1;
-    }
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
+// Reads of every suggestion begun again after the file changed, at the most.
+const int s_runsOfARead = 5;
 
 const QString chipsOfCards = QStringLiteral(" FROM     \"ROW\" R     JOIN PAGE P ON R.PAGE_ID = P.ID     "
                                             "JOIN COLLECTION_PAGE_MAP CMAP ON P.ID = CMAP.PAGE_ID ");
@@ -232,357 +189,76 @@ int DBManager::GetAvailableSearchSuggestions(const QSqlDatabase &file, qint64 id
                                              const QVector<qint64> &rowSearchOrder, SuggestionList &out)
 {
     out = SuggestionList();
-    if (readSuggestions(file, id, pageSearchOrder, rowSearchOrder, QString(), out) != 0) {
-        out = SuggestionList();
+    auto texts = QSharedPointer<SuggestionTexts>::create();
+    if (GetSuggestionTexts(file, id, pageSearchOrder, rowSearchOrder, *texts) != 0)
         return -1;
-    }
+    return GetAvailableSearchSuggestions(texts, out);
+}
+
+int DBManager::GetAvailableSearchSuggestions(const QSharedPointer<const SuggestionTexts> &texts, SuggestionList &out)
+{
+    out = SuggestionList();
+    if (!out.sort(texts, &DBManager::stopRequested))
+        return -1;
     return out.isEmpty() ? -1 : 0;
 }
 
 int DBManager::GetSuggestionTexts(const QSqlDatabase &file, qint64 id, const QVector<qint64> &pageSearchOrder,
-                                  const QVector<qint64> &rowSearchOrder, SuggestionPool &out)
+                                  const QVector<qint64> &rowSearchOrder, SuggestionTexts &out)
 {
-    out.clear();
-    if (nameColumns(QStringLiteral("P.NAME%1"), pageSearchOrder).isEmpty()
-        && nameColumns(QStringLiteral("R.NAME%1"), rowSearchOrder).isEmpty())
-        return -1;
-    // The pass of a key, with no text to start with: it keeps every text.
-    SuggestionSelection unused(1, QString(), QString());
-    QStringList others;
-    if (selectSuggestions(file, id, pageSearchOrder, rowSearchOrder, QString(), unused, others, &out, false) != 0
-        || !out.holds(QString())) {
-        out.clear();
+    out = SuggestionTexts(QString());
+    if (!readSuggestionTexts(file, id, pageSearchOrder, rowSearchOrder, s_rowsPerStatement, out)) {
+        out = SuggestionTexts();
         return -1;
     }
-    return 0;
-}
-
-int DBManager::readSuggestions(const QSqlDatabase &file, qint64 id, const QVector<qint64> &pageSearchOrder,
-                               const QVector<qint64> &rowSearchOrder, const QString &prefix, SuggestionList &out)
-{
-    out.clear();
-    // The collection's own cards and chips, each read once through the map
-    // and the indexes, so that other decks of the same file cost nothing.
-    const QString collectionId = QString::number(id);
-    const QStringList pageColumns = nameColumns(QStringLiteral("P.NAME%1"), pageSearchOrder);
-    const QStringList rowColumns = nameColumns(QStringLiteral("R.NAME%1"), rowSearchOrder);
-    QString cards = QStringLiteral("SELECT %2 FROM COLLECTION_PAGE_MAP CMAP CROSS JOIN PAGE P "
-                                   "WHERE CMAP.COLLECTION_ID = %1 AND P.ID = CMAP.PAGE_ID");
-    QString chips = QStringLiteral("SELECT R.ID, R.COLLECTION_ID, R.CODE%2 FROM COLLECTION_PAGE_MAP CMAP "
-                                   "CROSS JOIN PAGE P CROSS JOIN \"ROW\" R "
-                                   "WHERE CMAP.COLLECTION_ID = %1 AND P.ID = CMAP.PAGE_ID AND R.PAGE_ID = P.ID");
-    // With a prefix, SQLite passes over the rows none of whose columns start
-    // with it, and what it lets through is tested again as it is read.
-    const bool bounded = !prefix.isEmpty();
-    QVariantMap values;
-    if (bounded) {
-        const QString placeholder = QStringLiteral(":PREFIX");
-        values.insert(placeholder, prefix);
-        // The collection's cards in the order the map gives them (by card
-        // id), in one pass over the stored cards.
-        cards = QStringLiteral("SELECT %2 FROM PAGE P WHERE 1") + startsWithAnyColumn(placeholder, pageColumns)
-            + QStringLiteral(" AND +P.ID IN (SELECT CMAP.PAGE_ID FROM COLLECTION_PAGE_MAP CMAP "
-                             "WHERE CMAP.COLLECTION_ID = %1)");
-        // One pass over the file's chips as they are stored, the test first,
-        // rather than a look-up of each chip through its card: the first key
-        // typed must not wait for a hundred thousand of them. The chips then
-        // come in another order, which only the rare numbers and blobs feel;
-        // those are put back in the order of the map and the cards below.
-        chips = QStringLiteral("SELECT R.ID, R.COLLECTION_ID, R.CODE%2, R.PAGE_ID FROM \"ROW\" R WHERE 1")
-            + startsWithAnyColumn(placeholder, rowColumns + QStringList{QStringLiteral("R.CODE")})
-            + QStringLiteral(" AND +R.PAGE_ID IN ") + cardsOfTheMap;
-    }
-    const auto accepted = [bounded, &prefix](const QString &text) {
-        return !bounded || text.startsWith(prefix, Qt::CaseInsensitive);
-    };
-    // The texts kept in the list's blocks, which never move them.
-    QVector<QStringView> texts;
-
-    if (pageColumns.isEmpty() && rowColumns.isEmpty()) {
-        QVector<QVariant> codes;
-        if (!distinctCodesInIndexOrder(file, chips.arg(collectionId, QString()), values, codes))
-            return -1;
-        // In the index's order, whatever their kinds.
-        for (const QVariant &code : qAsConst(codes)) {
-            const QString text = code.toString();
-            if (SuggestionOrder::isSuggestion(code) && accepted(text))
-                texts.append(out.keep(text));
-        }
-        codes.clear();
-        if (!SuggestionOrder::sortCaseInsensitively(texts) || stopRequested())
-            return -1;
-        out.setRows(std::move(texts));
-        return 0;
-    }
-
-    // Texts, as names and codes are, apart from the rare number or blob:
-    // the distinct ones in the order of the file's collation. Every name and
-    // code column at once, distinct as a UNION of the columns finds them
-    // under the BINARY collation of its first one.
-    QVector<QVariant> others;
-    // Where each chip's number or blob stands in the order of the map and
-    // the cards (page, chip, column), when the chips come in another.
-    struct OtherPlace {
-        qint64 page;
-        qint64 chip;
-        int column;
-        bool operator<(const OtherPlace &other) const
-        {
-            return page != other.page ? page < other.page : (chip != other.chip ? chip < other.chip : column < other.column);
-        }
-    };
-    QVector<OtherPlace> otherPlaces;
-    bool stopped = false;
-    // The values are the columns from the first one on; the chips' page
-    // comes last in a pass over the stored chips.
-    const auto collect = [&](int firstColumn, bool withPage) {
-        return [&, firstColumn, withPage, row = 0, columns = -1](const QSqlQuery &query) mutable {
-            if (++row % s_rowsBetweenStopChecks == 0 && stopRequested()) {
-                stopped = true;
-                return false;
-            }
-            if (columns < 0)
-                columns = query.record().count() - (withPage ? 1 : 0);
-            for (int i = firstColumn; i < columns; ++i) {
-                if (query.isNull(i))
-                    continue;
-                const QVariant value = query.value(i);
-                if (value.typeId() != QMetaType::QString) {
-                    others.append(value);
-                    if (withPage)
-                        otherPlaces.append({query.value(columns).toLongLong(), query.value(0).toLongLong(), i});
-                } else if (const QString &text = *static_cast<const QString *>(value.constData());
-                           !text.isEmpty() && accepted(text)) {
-                    texts.append(out.keep(text));
-                }
-            }
-            return true;
-        };
-    };
-    // Read again from the start, what the first reading gave is forgotten.
-    const auto restart = [&out, &texts, &others, &otherPlaces] {
-        out.clear();
-        texts.clear();
-        others.clear();
-        otherPlaces.clear();
-    };
-    if (!pageColumns.isEmpty()) {
-        if (!CollectionQuery::forEachRow(file, cards.arg(collectionId, pageColumns.join(QLatin1Char(','))), values,
-                                         restart, collect(0, false))
-            || stopped)
-            return -1;
-    }
-    // The page texts stay when only the chips are read again; the chips'
-    // texts kept before stay in the blocks unused.
-    const qsizetype pageTexts = texts.size();
-    const qsizetype pageOthers = others.size();
-    const auto restartChips = [&texts, &others, &otherPlaces, pageTexts, pageOthers] {
-        texts.resize(pageTexts);
-        others.resize(pageOthers);
-        otherPlaces.clear();
-    };
-    const QString rowList = rowColumns.isEmpty() ? QString() : QLatin1Char(',') + rowColumns.join(QLatin1Char(','));
-    if (!CollectionQuery::forEachRow(file, chips.arg(collectionId, rowList), values, restartChips, collect(2, bounded))
-        || stopped || stopRequested())
-        return -1;
-    if (bounded) {
-        // The chips' numbers and blobs in the order the whole list meets
-        // them, which decides which of equal ones the sort below keeps.
-        QVector<qsizetype> order(otherPlaces.size());
-        std::iota(order.begin(), order.end(), qsizetype(0));
-        std::stable_sort(order.begin(), order.end(),
-                         [&otherPlaces](qsizetype left, qsizetype right) { return otherPlaces.at(left) < otherPlaces.at(right); });
-        QVector<QVariant> chipOthers;
-        chipOthers.reserve(order.size());
-        for (qsizetype place : qAsConst(order))
-            chipOthers.append(others.at(pageOthers + place));
-        others.resize(pageOthers);
-        others.append(chipOthers);
-    }
-    otherPlaces = QVector<OtherPlace>();
-    if (!SuggestionOrder::sortDistinctByCodePoint(texts))
-        return -1;
-    SuggestionOrder::sortDistinctValues(others);
-
-    // Numbers come before texts, blobs after them.
-    QVector<QStringView> numbers;
-    QVector<QStringView> blobs;
-    for (const QVariant &value : qAsConst(others)) {
-        if (!SuggestionOrder::isSuggestion(value))
-            continue;
-        const QString text = value.toString();
-        if (accepted(text))
-            (value.typeId() == QMetaType::QByteArray ? blobs : numbers).append(out.keep(text));
-    }
-    others = QVector<QVariant>();
-    if (!numbers.isEmpty() || !blobs.isEmpty())
-        texts = numbers + texts + blobs;
-    if (!SuggestionOrder::sortCaseInsensitively(texts) || stopRequested())
-        return -1;
-    out.setRows(std::move(texts));
     return 0;
 }
 
 int DBManager::GetSearchSuggestionWindow(const QUuid &collection, const QString &prefix, int limit,
                                          const QString &after, const QString &before, SuggestionSelection::Window &out,
-                                         SuggestionPool *matches)
+                                         SuggestionTexts *matches)
 {
     out = SuggestionSelection::Window();
-    if (matches)
-        matches->clear();
+    SuggestionTexts read(prefix);
     const int loaded = EnsureCollectionLoaded(collection);
-    if (loaded < 0)
-        return loaded;
-    SuggestionSelection texts(limit, after, before);
-    QStringList others;
-    if (selectSuggestions(connectionFor(collection), GetCollectionIdByUuid(collection), s_page_name_search_order,
-                          s_row_name_search_order, prefix, texts, others, matches)
-        != 0) {
+    if (loaded >= 0
+        && !readSuggestionTexts(connectionFor(collection), GetCollectionIdByUuid(collection), s_page_name_search_order,
+                                s_row_name_search_order, 0, read))
+        read = SuggestionTexts();
+    if (loaded < 0 || read.prefix() != prefix) {
         if (matches)
-            matches->clear();
-        return -1;
+            *matches = SuggestionTexts();
+        return loaded < 0 ? loaded : -1;
     }
-    out = texts.window(others);
+    out = SuggestionSelection::window(read, prefix, limit, after, before);
+    if (matches)
+        *matches = std::move(read);
     return 0;
 }
 
-int DBManager::selectSuggestions(const QSqlDatabase &file, qint64 id, const QVector<qint64> &pageSearchOrder,
-                                 const QVector<qint64> &rowSearchOrder, const QString &prefix,
-                                 SuggestionSelection &texts, QStringList &others, SuggestionPool *matches,
-                                 bool selects)
+bool DBManager::readSuggestionTexts(const QSqlDatabase &file, qint64 id, const QVector<qint64> &pageSearchOrder,
+                                    const QVector<qint64> &rowSearchOrder, int rowsPerStatement, SuggestionTexts &out)
 {
     const QStringList pageColumns = nameColumns(QStringLiteral("P.NAME%1"), pageSearchOrder);
-    const QStringList rowColumns = nameColumns(QStringLiteral("R.NAME%1"), rowSearchOrder);
-    if (pageColumns.isEmpty() && rowColumns.isEmpty()) {
-        // Codes alone are made distinct as the file's code index orders
-        // them, which a pass in file order cannot tell: read them all.
-        SuggestionList all;
-        if (readSuggestions(file, id, pageSearchOrder, rowSearchOrder, prefix, all) != 0)
-            return -1;
-        for (int row = 0; row < all.size(); ++row) {
-            if (texts.withinBounds(all.at(row)))
-                others.append(all.at(row).toString());
-        }
-        return 0;
-    }
-
-    const QString collectionId = QString::number(id);
-    std::vector<qint64> cards;
-    SuggestionSelection cardTexts(texts.limit(), texts.after(), texts.before());
-    SuggestionSelection chipTexts(texts.limit(), texts.after(), texts.before());
-    QVector<SuggestionSelectFunction::Other> cardOthers;
-    QVector<SuggestionSelectFunction::Other> chipOthers;
-    // One statement gives one row once the function has been offered every
-    // row of the stored cards or chips.
-    const auto pass = [&prefix, &cards, matches, selects](const QSqlDatabase &connection, const QString &statement,
-                                        SuggestionSelection &selected, QVector<SuggestionSelectFunction::Other> &found) {
-        selected = SuggestionSelection(selected.limit(), selected.after(), selected.before());
-        found.clear();
-        bool ran = false;
-        SuggestionSelectFunction::Pass offered(prefix, &cards, selects ? &selected : nullptr, found, matches);
-        return CollectionQuery::forEachRowOnce(connection, statement, QVariantMap(),
-                                               [&ran](const QSqlQuery &query) {
-                                                   ran = query.value(0).toInt() == 1;
-                                                   return false;
-                                               })
-            && ran;
-    };
+    const QStringList chipColumns =
+        QStringList{QStringLiteral("R.CODE")} + nameColumns(QStringLiteral("R.NAME%1"), rowSearchOrder);
     // The card ids, the cards and the chips as one look at the file: a
-    // change met by any of them reads them all again.
-    const bool read = CollectionQuery::runWhole(file, [&](const QSqlDatabase &connection) {
-        if (matches)
-            matches->startFilling(prefix);
-        // The ids of the collection's cards, read first: the function finds
-        // each card or chip's card among them at a fraction of what a look-up
-        // in the statement costs when every chip matches.
-        cards.clear();
-        if (!CollectionQuery::forEachRowOnce(connection,
-                                             QStringLiteral("SELECT COALESCE(GROUP_CONCAT(ID), '') FROM ")
-                                                 + cardsOfTheMap.arg(collectionId),
-                                             QVariantMap(), [&cards](const QSqlQuery &query) {
-                                                 cards = idsOf(query.value(0).toString());
-                                                 return false;
-                                             }))
-            return false;
-        if (!pageColumns.isEmpty()
-            && !pass(connection,
-                     QStringLiteral("SELECT %1(P.ID, 0, %2) FROM PAGE P")
-                         .arg(SuggestionSelectFunction::Name, pageColumns.join(QLatin1Char(','))),
-                     cardTexts, cardOthers))
-            return false;
-        const QStringList chipColumns = QStringList{QStringLiteral("R.CODE")} + rowColumns;
-        return pass(connection,
-                    QStringLiteral("SELECT %1(R.PAGE_ID, R.ID, %2) FROM \"ROW\" R")
-                        .arg(SuggestionSelectFunction::Name, chipColumns.join(QLatin1Char(','))),
-                    chipTexts, chipOthers);
-    });
-    if (!read)
-        return -1;
-    texts.merge(cardTexts);
-    texts.merge(chipTexts);
-
-    others += SuggestionPool::othersOf(cardOthers, chipOthers, prefix, texts);
-    if (matches)
-        matches->finishFilling(cardOthers, chipOthers);
-    return 0;
-}
-
-bool DBManager::distinctCodesInIndexOrder(const QSqlDatabase &file, const QString &statement,
-                                          const QVariantMap &values, QVector<QVariant> &out)
-{
-    // Alone, the code column keeps its NOCASE collation: of the codes that
-    // differ only in the case of A to Z the first one in the file's code
-    // index (by owning collection, code, id) stands for all of them, and
-    // they come in that index's order.
-    struct Code {
-        qint64 owner;
-        qint64 id;
-        QVariant code;
-    };
-    QVector<Code> codes;
-    bool stopped = false;
-    if (!CollectionQuery::forEachRow(file, statement, values, [&codes] { codes.clear(); },
-                                     [&codes, &stopped, row = 0](const QSqlQuery &query) mutable {
-                                         if (++row % s_rowsBetweenStopChecks == 0 && stopRequested()) {
-                                             stopped = true;
-                                             return false;
-                                         }
-                                         if (!query.isNull(2))
-                                             codes.append({query.value(1).toLongLong(), query.value(0).toLongLong(),
-                                                           query.value(2)});
-                                         return true;
-                                     })
-        || stopped)
-        return false;
-    // A thread that reads ahead pauses in the sort, and in the walk after
-    // it, while the interface is busy, and ends them when asked to stop.
-    struct Interrupted {
-    };
-    unsigned comparisons = 0;
-    try {
-        std::sort(codes.begin(), codes.end(), [&comparisons](const Code &left, const Code &right) {
-            if (++comparisons % 4096 == 0 && stopRequested())
-                throw Interrupted();
-            if (left.owner != right.owner)
-                return left.owner < right.owner;
-            const int order = SuggestionOrder::compareValues(left.code, right.code, true);
-            return order != 0 ? order < 0 : left.id < right.id;
-        });
-    } catch (const Interrupted &) {
-        return false;
+    // change met reads them all again from the start.
+    QSqlDatabase connection = file;
+    for (int run = 1;; ++run) {
+        out.clear();
+        const SuggestionScan::Result result = SuggestionScan::run(connection, id, pageColumns, chipColumns,
+                                                                  rowsPerStatement, &DBManager::stopRequested, out);
+        if (result == SuggestionScan::Read)
+            return true;
+        if (result == SuggestionScan::Stopped || run == s_runsOfARead)
+            break;
+        // A file changed between two statements was opened again already.
+        if (result == SuggestionScan::Failed && !CollectionFileConnection::reopenIfChanged(connection))
+            break;
     }
-    QSet<QString> seen;
-    for (qsizetype i = 0; i < codes.size(); ++i) {
-        if (i % 4096 == 4095 && stopRequested())
-            return false;
-        const Code &code = codes.at(i);
-        const QString key = SuggestionOrder::distinctKey(code.code, true);
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            out.append(code.code);
-        }
-    }
-    return true;
+    out.clear();
+    return false;
 }
 
 int DBManager::findChipInEnabledCollections(const QString &condition, const QVariantMap &values, const QUuid &current,

@@ -19,8 +19,8 @@ namespace Velmar {
 // numbers as SQLite stores them, any other value converted as a QVariant
 // of it converts. The rows go, in the order SQLite gives them, to the
 // Gathering set on the thread for the statement's time; run without one,
-// the statement fails. Registered beside StartsWithFunction on every
-// collection connection.
+// the statement fails. Registered on every collection connection as it
+// opens.
 class MatchEntriesFunction
 {
 public:

@@ -1,7 +1,5 @@
 #include "database/UpperCaseCollation.h"
 
-#include "database/SqliteHandle.h"
-
 #include <QByteArrayView>
 #include <QChar>
 
@@ -85,40 +83,14 @@ inline int sign(int value)
 
 } // namespace
 
-QSet<sqlite3 *> &UpperCaseCollation::registeredHandles()
+bool UpperCaseCollation::registerOn(sqlite3 *handle)
 {
-    static QSet<sqlite3 *> *const handles = new QSet<sqlite3 *>;
-    return *handles;
-}
-
-QMutex &UpperCaseCollation::handlesLock()
-{
-    static QMutex *const lock = new QMutex;
-    return *lock;
-}
-
-bool UpperCaseCollation::ensureRegistered(const QSqlDatabase &database)
-{
-    sqlite3 *const db = SqliteHandle::of(database);
-    if (!db)
-        return false;
-    QMutexLocker locker(&handlesLock());
-    if (registeredHandles().contains(db))
-        return true;
-    locker.unlock();
-    if (sqlite3_create_collation_v2(db, collationName, SQLITE_UTF8, db, &UpperCaseCollation::collate,
-                                    &UpperCaseCollation::handleClosed)
-        != SQLITE_OK)
-        return false;
-    locker.relock();
-    registeredHandles().insert(db);
-    return true;
-}
-
-void UpperCaseCollation::handleClosed(void *handle)
-{
-    QMutexLocker locker(&handlesLock());
-    registeredHandles().remove(static_cast<sqlite3 *>(handle));
+    // SQLite drops the collation with the handle; registering it again on
+    // the same handle only replaces it.
+    return handle
+        && sqlite3_create_collation_v2(handle, collationName, SQLITE_UTF8, nullptr, &UpperCaseCollation::collate,
+                                       nullptr)
+        == SQLITE_OK;
 }
 
 int UpperCaseCollation::collate(void *context, int leftLength, const void *left, int rightLength, const void *right)

@@ -110,20 +110,23 @@ void CollectionReadAhead::readStages(const QSqlDatabase &file)
 
     // The texts in one pass first: the keys typed meanwhile are looked up
     // among them while the whole list is sorted.
+    QSharedPointer<const SuggestionTexts> texts;
     if (begin(StageSuggestionTexts)) {
-        auto texts = QSharedPointer<SuggestionPool>::create();
-        const bool read = DBManager::GetSuggestionTexts(file, id, m_request.pageNameSearchOrder,
-                                                        m_request.rowNameSearchOrder, *texts)
-            == 0;
-        finish(StageSuggestionTexts, read, QSharedPointer<const SuggestionPool>(texts), m_suggestionTexts);
-        if (read)
+        auto read = QSharedPointer<SuggestionTexts>::create();
+        if (DBManager::GetSuggestionTexts(file, id, m_request.pageNameSearchOrder, m_request.rowNameSearchOrder, *read)
+            == 0)
+            texts = read;
+        finish(StageSuggestionTexts, !texts.isNull(), texts, m_suggestionTexts);
+        if (texts)
             emit suggestionTextsRead();
     }
 
+    // The texts read are sorted, not read again.
     if (begin(StageSuggestions)) {
         SuggestionList suggestions;
-        const bool read = DBManager::GetAvailableSearchSuggestions(file, id, m_request.pageNameSearchOrder,
-                                                                   m_request.rowNameSearchOrder, suggestions)
+        const bool read = (texts ? DBManager::GetAvailableSearchSuggestions(texts, suggestions)
+                                 : DBManager::GetAvailableSearchSuggestions(file, id, m_request.pageNameSearchOrder,
+                                                                            m_request.rowNameSearchOrder, suggestions))
             == 0;
         finish(StageSuggestions, read, suggestions, m_suggestions);
         if (read)
@@ -171,7 +174,7 @@ bool CollectionReadAhead::takeNearestChips(const QColor &color, NearestChips &ou
     return color == m_request.pickColor && take(StageNearestChips, m_nearestChips, out);
 }
 
-bool CollectionReadAhead::takeSuggestionTexts(QSharedPointer<const SuggestionPool> &out)
+bool CollectionReadAhead::takeSuggestionTexts(QSharedPointer<const SuggestionTexts> &out)
 {
     return take(StageSuggestionTexts, m_suggestionTexts, out);
 }

@@ -4,7 +4,7 @@
 #include "database/ColorEntry.h"
 #include "database/ColorMatchEntry.h"
 #include "database/SuggestionList.h"
-#include "database/SuggestionPool.h"
+#include "database/SuggestionTexts.h"
 
 #include <QColor>
 #include <QMutex>
@@ -72,7 +72,7 @@ public:
     // thread then leaves it out), failed or was not asked for it.
     bool takeMatchTable(QVector<ColorMatchEntry> &out);
     bool takeNearestChips(const QColor &color, NearestChips &out);
-    bool takeSuggestionTexts(QSharedPointer<const SuggestionPool> &out);
+    bool takeSuggestionTexts(QSharedPointer<const SuggestionTexts> &out);
     bool takeSuggestions(SuggestionList &out);
     // Whether the thread reads the whole list of suggestions at the moment.
     bool readsSuggestions();
@@ -118,7 +118,7 @@ private:
     // Results, read on the thread, kept until taken.
     QVector<ColorMatchEntry> m_matchTable;
     NearestChips m_nearestChips;
-    QSharedPointer<const SuggestionPool> m_suggestionTexts;
+    QSharedPointer<const SuggestionTexts> m_suggestionTexts;
     SuggestionList m_suggestions;
 };
 

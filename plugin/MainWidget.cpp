@@ -256,7 +256,6 @@ void MainWidget::makeConnections()
     connectChecked(m_searchField, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)));
     connectChecked(m_searchField, SIGNAL(searchForPhrase(QString)), this, SLOT(searchForPhrase(QString)));
     connectChecked(m_searchField, SIGNAL(searchStarted(QUuid)), this, SLOT(searchStarted(QUuid)));
-    connectChecked(m_searchField, SIGNAL(suggestionsWanted(QUuid)), this, SLOT(searchSuggestionsWanted(QUuid)));
     connectChecked(m_tabBar, SIGNAL(tabPageSelected(TabBarPage)), this, SLOT(tabPageSelected(TabBarPage)));
     connectChecked(m_colorSchemer, SIGNAL(schemeKindChangedInteractively(SchemeKind)), this,
                    SLOT(schemeKindChangedInteractively(SchemeKind)));

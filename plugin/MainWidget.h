@@ -230,7 +230,6 @@ protected slots:
     void readAheadFinished();
     void searchStarted(QUuid collection);
     void startSuggestionReader(QUuid collection);
-    void searchSuggestionsWanted(QUuid collection);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

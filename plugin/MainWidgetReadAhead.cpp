@@ -202,7 +202,7 @@ void MainWidget::readAheadSuggestionTextsRead()
     CollectionReadAhead *reader = suggestionReaderFor(collection);
     if (!reader || sender() != reader || !m_searchField->awaitsSuggestions(collection))
         return;
-    QSharedPointer<const SuggestionPool> texts;
+    QSharedPointer<const SuggestionTexts> texts;
     if (reader->takeSuggestionTexts(texts))
         m_searchField->offerSuggestionTexts(collection, texts);
 }
@@ -216,19 +216,6 @@ void MainWidget::readAheadSuggestionsRead()
     auto suggestions = QSharedPointer<SuggestionList>::create();
     if (reader->takeSuggestions(*suggestions))
         offerSuggestions(collection, suggestions);
-}
-
-void MainWidget::searchSuggestionsWanted(QUuid collection)
-{
-    // The thread's list, waited for while it is read; one not begun is read
-    // here, as the field would read it.
-    auto suggestions = QSharedPointer<SuggestionList>::create();
-    CollectionReadAhead *reader = suggestionReaderFor(collection);
-    if (!reader || !reader->takeSuggestions(*suggestions)) {
-        if (DBManager::GetAvailableSearchSuggestions(collection, *suggestions) != 0)
-            return;
-    }
-    offerSuggestions(collection, suggestions);
 }
 
 void MainWidget::offerSuggestions(const QUuid &collection, const QSharedPointer<const SuggestionList> &suggestions)

@@ -68,7 +68,9 @@ QStringList ReferenceStatements::suggestions(const QSqlDatabase &file, qint64 co
                      .arg(id, column);
     }
     QStringList rowColumns = nameColumns(QStringLiteral("R.NAME%1"), rowOrder);
-    rowColumns << QStringLiteral("R.CODE");
+    // The codes' NOCASE collation would take codes equal but for the case
+    // of A to Z as one: each text counts.
+    rowColumns << QStringLiteral("R.CODE COLLATE BINARY");
     for (const QString &column : qAsConst(rowColumns)) {
         parts << QStringLiteral("SELECT DISTINCT %2 AS ENTRY FROM \"ROW\" R LEFT JOIN PAGE P ON R.PAGE_ID = P.ID "
                                 "LEFT JOIN COLLECTION_PAGE_MAP CMAP ON P.ID = CMAP.PAGE_ID WHERE CMAP.COLLECTION_ID = %1")
@@ -80,9 +82,14 @@ QStringList ReferenceStatements::suggestions(const QSqlDatabase &file, qint64 co
         while (query.next())
             out.append(query.value(0).toString());
     }
+    // Each text once, whatever kinds of values gave it, in QString's order
+    // without regard to case and, of texts equal but for case, by their
+    // code units.
     std::sort(out.begin(), out.end(), [](const QString &left, const QString &right) {
-        return left.compare(right, Qt::CaseInsensitive) < 0;
+        const int folded = left.compare(right, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : left.compare(right, Qt::CaseSensitive) < 0;
     });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 

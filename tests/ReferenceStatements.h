@@ -16,7 +16,8 @@
 class ReferenceStatements
 {
 public:
-    // GetAvailableSearchSuggestions with these search orders.
+    // GetAvailableSearchSuggestions with these search orders: the texts of
+    // the statement's values, each once, sorted.
     static QStringList suggestions(const QSqlDatabase &file, qint64 collectionId, const QVector<qint64> &pageOrder,
                                    const QVector<qint64> &rowOrder);
     // FindNextCardByIndex, the form with the whole card.

@@ -15,7 +15,8 @@
 
 #include "database/CollectionFileConnection.h"
 #include "database/DBManager.h"
-#include "database/SuggestionPool.h"
+#include "database/SuggestionSelection.h"
+#include "database/SuggestionTexts.h"
 #include "database/GuardedVfs.h"
 
 #include <QColor>
@@ -257,7 +258,7 @@ QString matchTableOnItsOwnConnection(const QUuid &deck, const QString &file)
 QString everySuggestionText(const QUuid &deck, const QString &file)
 {
     int status = 0;
-    SuggestionPool texts;
+    SuggestionTexts texts;
     {
         QSqlDatabase own = CollectionFileConnection::add(QStringLiteral("own"), file);
         status = CollectionFileConnection::open(own)
@@ -270,7 +271,7 @@ QString everySuggestionText(const QUuid &deck, const QString &file)
     QStringList lines;
     if (status == 0) {
         for (const QString &text : {QString(), QStringLiteral("g"), QStringLiteral("misty"), QStringLiteral("chip 1")})
-            lines << QStringLiteral("> ") + text << describe(texts.window(text, 33, QString(), QString()));
+            lines << QStringLiteral("> ") + text << describe(SuggestionSelection::window(texts, text, 33, QString(), QString()));
     }
     return answer(status, lines);
 }

@@ -16,7 +16,7 @@
 #include "database/CollectionFileConnection.h"
 #include "database/DBManager.h"
 #include "database/GuardedVfs.h"
-#include "database/SuggestionPool.h"
+#include "database/SuggestionTexts.h"
 #include "plugin/CollectionReadAhead.h"
 #include "services/ColorManager.h"
 #include "views/SuggestionCompleter.h"
@@ -345,13 +345,12 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
 
     int ties = 0;
     // The suggestions each first letter's pass met, for the longer texts,
-    // and every text, as a thread reads them ahead; codes alone are not.
-    std::map<QString, SuggestionPool> pools;
-    const bool codesOnly = pageOrder.isEmpty() && rowOrder.isEmpty();
-    SuggestionPool everyText;
+    // and every text, as a thread reads them ahead.
+    std::map<QString, SuggestionTexts> met;
+    SuggestionTexts everyText;
     QCOMPARE(DBManager::GetSuggestionTexts(QSqlDatabase::database(DBManager::s_installed_collections.value(deck).databaseName),
                                            collectionIdOf(deck), pageOrder, rowOrder, everyText),
-             codesOnly ? -1 : 0);
+             0);
     for (const QString &prefix : prefixesOf(expectedList)) {
         const QStringList expected = startingWith(prefix);
         completer.setCompletionPrefix(prefix);
@@ -364,117 +363,106 @@ void TestGeneratedDecks::suggestionsOfAPrefixAsBefore()
             inWhole << whole.at(row).toString();
         QVERIFY2(inWhole == expected, qPrintable(prefix));
 
-        bool orderKnown = true;
+        bool tied = false;
         for (qsizetype i = 1; i < expected.size(); ++i)
-            orderKnown = orderKnown && expected.at(i - 1).compare(expected.at(i), Qt::CaseInsensitive) != 0;
-        ties += orderKnown ? 0 : 1;
-        // The window one pass gives: a beginning and an end of the list
-        // of the text, as long as no tie or the limit stops them.
-        // A small limit, so that the texts a few hundred suggestions start
-        // are not all kept.
+            tied = tied || expected.at(i - 1).compare(expected.at(i), Qt::CaseInsensitive) == 0;
+        ties += tied ? 1 : 0;
+        // The window one pass gives: the beginning and the end of the list
+        // of the text, all of it while it is short; a small limit, so that
+        // the texts a few hundred suggestions start are not all shown.
         SuggestionSelection::Window window;
         const int limit = 4;
         QCOMPARE(DBManager::GetSearchSuggestionWindow(deck, prefix, limit, QString(), QString(), window), 0);
         const qsizetype count = expected.size();
-        qsizetype firstTie = count;
-        qsizetype lastTie = 0;
-        for (qsizetype i = 1; i < count; ++i) {
-            if (expected.at(i - 1).compare(expected.at(i), Qt::CaseInsensitive) == 0) {
-                firstTie = qMin(firstTie, i - 1);
-                lastTie = i + 1;
-            }
-        }
-        QVERIFY2(window.first == expected.mid(0, window.first.size()), qPrintable(prefix));
-        QVERIFY2(window.last == expected.mid(count - window.last.size()), qPrintable(prefix));
-        QVERIFY2(window.first.size() + window.last.size() <= count, qPrintable(prefix));
-        QCOMPARE(window.complete, window.first.size() == count);
-        // Codes alone are all read; else the pass keeps every text while
-        // they are few.
-        QCOMPARE(window.complete, firstTie == count && (codesOnly || count <= limit * SuggestionSelection::s_everyPerLimit));
-        if (!window.complete) {
-            QVERIFY2(window.first.size() >= qMin<qsizetype>(limit, firstTie), qPrintable(prefix));
-            QVERIFY2(window.last.size() >= qMin<qsizetype>(limit, count - lastTie), qPrintable(prefix));
-        }
+        QCOMPARE(window.complete, count <= 2 * limit);
+        QVERIFY2(window.first == (window.complete ? expected : expected.mid(0, limit)), qPrintable(prefix));
+        QVERIFY2(window.last == (window.complete ? QStringList() : expected.mid(count - limit)), qPrintable(prefix));
 
         // Looked up among what the pass of its first letter met, and among
         // every text read at once: the same window, and the same rows
-        // between its first and last ones.
+        // between its first and last ones as the file gives.
         const QString letter = prefix.left(1);
-        if (pools.count(letter) == 0) {
+        if (met.count(letter) == 0) {
             SuggestionSelection::Window letterWindow;
             QCOMPARE(DBManager::GetSearchSuggestionWindow(deck, letter, limit, QString(), QString(), letterWindow,
-                                                          &pools[letter]),
+                                                          &met[letter]),
                      0);
         }
-        QCOMPARE(pools[letter].holds(prefix), !codesOnly);
-        QCOMPARE(everyText.holds(prefix), !codesOnly);
-        if (codesOnly)
-            continue;
+        QVERIFY(met[letter].holds(prefix));
+        QVERIFY(everyText.holds(prefix));
         SuggestionSelection::Window between;
-        const bool hasBetween = !window.first.isEmpty() && !window.last.isEmpty();
-        if (hasBetween) {
+        if (!window.complete) {
             QCOMPARE(DBManager::GetSearchSuggestionWindow(deck, prefix, limit, window.first.constLast(),
                                                           window.last.constFirst(), between),
                      0);
-        }
-        for (const SuggestionPool *pool : {&pools[letter], &everyText}) {
-            const SuggestionSelection::Window pooled = pool->window(prefix, limit, QString(), QString());
-            QVERIFY2(pooled.first == window.first && pooled.last == window.last && pooled.complete == window.complete,
+            const QStringList inside = expected.mid(limit, count - 2 * limit);
+            QVERIFY2(between.first + between.last
+                         == (between.complete ? inside : inside.mid(0, limit) + inside.mid(inside.size() - limit)),
                      qPrintable(prefix));
-            if (!hasBetween)
+        }
+        for (const SuggestionTexts *texts : {&met[letter], &everyText}) {
+            const SuggestionSelection::Window fromMemory =
+                SuggestionSelection::window(*texts, prefix, limit, QString(), QString());
+            QVERIFY2(fromMemory.first == window.first && fromMemory.last == window.last
+                         && fromMemory.complete == window.complete,
+                     qPrintable(prefix));
+            if (window.complete)
                 continue;
-            const SuggestionSelection::Window pooledBetween =
-                pool->window(prefix, limit, window.first.constLast(), window.last.constFirst());
-            QVERIFY2(pooledBetween.first == between.first && pooledBetween.last == between.last
-                         && pooledBetween.complete == between.complete,
+            const SuggestionSelection::Window fromMemoryBetween =
+                SuggestionSelection::window(*texts, prefix, limit, window.first.constLast(), window.last.constFirst());
+            QVERIFY2(fromMemoryBetween.first == between.first && fromMemoryBetween.last == between.last
+                         && fromMemoryBetween.complete == between.complete,
                      qPrintable(prefix));
         }
     }
     // Where the generated names and codes repeat some in another case, the
     // texts they start are among those tried.
     bool listHasTies = false;
-    for (int i = 1; i < expectedList.size(); ++i)
-        listHasTies = listHasTies || expectedList.at(i - 1).compare(expectedList.at(i), Qt::CaseInsensitive) == 0;
+    QStringList twins;
+    for (int i = 1; i < expectedList.size(); ++i) {
+        if (expectedList.at(i - 1).compare(expectedList.at(i), Qt::CaseInsensitive) == 0) {
+            listHasTies = true;
+            if (twins.size() < 5)
+                twins << expectedList.at(i - 1);
+        }
+    }
     QCOMPARE(ties > 0, listHasTies);
 
-    // Typed key by key into the field's model, which looks up the longer
-    // texts among the rows of the shorter ones or the texts the first key's
-    // pass met, without a read of the file, and reads the whole list only
-    // where their order decides; and into one given every text.
-    const auto shared = QSharedPointer<const SuggestionPool>::create(everyText);
+    // Typed key by key into the field's model, texts whose first suggestion
+    // has a twin equal but for case among them: the keys after the first
+    // read nothing of the file, looked up among what the first key's pass
+    // met, and none asks for the whole list; and into one given every text.
+    const auto shared = QSharedPointer<const SuggestionTexts>::create(everyText);
+    QStringList typed = twins;
     const int step = qMax(1, int(expectedList.size() / 25));
-    for (int i = 0; i < expectedList.size() * 2; i += step) {
-        const bool withEveryText = i >= expectedList.size();
-        if (withEveryText && codesOnly)
-            break;
-        SuggestionModel model(deck);
-        model.setScreenful(4);
-        if (withEveryText)
-            model.setEveryText(shared);
-        const QString text = expectedList.at(i % expectedList.size()).toUpper();
-        for (int length = 1; length <= text.size(); ++length) {
-            const QString prefix = text.left(length);
-            s_reads = 0;
-            GuardedVfs::setReadHook(countReads);
-            model.showStartingWith(prefix);
-            GuardedVfs::setReadHook(nullptr);
-            if (length > 1 && !codesOnly)
-                QVERIFY2(s_reads == 0 || model.hasWholeList(), qPrintable(prefix));
-            const QStringList expected = startingWith(prefix);
-            QStringList shown;
-            for (int row = 0; row < model.rowCount(); ++row)
-                shown << model.data(model.index(row)).toString();
-            if (model.showsEveryRow()) {
-                QVERIFY2(shown == expected, qPrintable(prefix));
-            } else {
+    for (int i = 0; i < expectedList.size(); i += step)
+        typed << expectedList.at(i);
+    for (const QString &suggestion : qAsConst(typed)) {
+        for (const bool withEveryText : {false, true}) {
+            SuggestionModel model(deck);
+            model.setScreenful(4);
+            if (withEveryText)
+                model.setEveryText(shared);
+            const QString text = suggestion.toUpper();
+            for (int length = 1; length <= text.size(); ++length) {
+                const QString prefix = text.left(length);
+                s_reads = 0;
+                GuardedVfs::setReadHook(countReads);
+                model.showStartingWith(prefix);
+                GuardedVfs::setReadHook(nullptr);
+                QVERIFY(!model.hasWholeList());
+                if (length > 1 || withEveryText)
+                    QVERIFY2(s_reads == 0, qPrintable(prefix));
+                const QStringList expected = startingWith(prefix);
+                QStringList shown;
+                for (int row = 0; row < model.rowCount(); ++row)
+                    shown << model.data(model.index(row)).toString();
+                QCOMPARE(model.showsEveryRow(), expected.size() <= 8);
                 const int first = model.firstRows();
-                QVERIFY2(first > 0, qPrintable(prefix));
                 QVERIFY2(shown == expected.mid(0, first) + expected.mid(expected.size() - (shown.size() - first)),
                          qPrintable(prefix));
             }
         }
-        model.showEveryRow();
-        QVERIFY(model.showsEveryRow());
     }
 }
 
@@ -521,7 +509,7 @@ void TestGeneratedDecks::movingThroughTheSuggestions()
     auto *model = new SuggestionModel(deck);
     model->setScreenful(4);
     if (everyText) {
-        auto texts = QSharedPointer<SuggestionPool>::create();
+        auto texts = QSharedPointer<SuggestionTexts>::create();
         QCOMPARE(DBManager::GetSuggestionTexts(QSqlDatabase::database(DBManager::s_installed_collections.value(deck).databaseName),
                                                collectionIdOf(deck), both, both, *texts),
                  0);
@@ -729,22 +717,20 @@ void TestGeneratedDecks::readAheadAsTheInterfaceReads()
         offers += matches.size() > 1 ? 1 : 0;
 
         // Every text, as the interface reads them at once.
-        QSharedPointer<const SuggestionPool> texts;
-        const bool codesOnly = pageOrder.isEmpty() && rowOrder.isEmpty();
-        QCOMPARE(readAhead.takeSuggestionTexts(texts), !codesOnly);
-        if (!codesOnly) {
-            SuggestionPool expectedTexts;
-            QCOMPARE(DBManager::GetSuggestionTexts(QSqlDatabase::database(request.filePath), request.collectionId,
-                                                   pageOrder, rowOrder, expectedTexts),
-                     0);
-            for (const QString &prefix : {QString(), QStringLiteral("g"), QStringLiteral("s"), QStringLiteral("ZQ")}) {
-                const SuggestionSelection::Window window = texts->window(prefix, 8, QString(), QString());
-                const SuggestionSelection::Window expectedWindow = expectedTexts.window(prefix, 8, QString(), QString());
-                QCOMPARE(window.first, expectedWindow.first);
-                QCOMPARE(window.last, expectedWindow.last);
-            }
-            QVERIFY(!readAhead.takeSuggestionTexts(texts));
+        QSharedPointer<const SuggestionTexts> texts;
+        QVERIFY(readAhead.takeSuggestionTexts(texts));
+        SuggestionTexts expectedTexts;
+        QCOMPARE(DBManager::GetSuggestionTexts(QSqlDatabase::database(request.filePath), request.collectionId, pageOrder,
+                                               rowOrder, expectedTexts),
+                 0);
+        for (const QString &prefix : {QString(), QStringLiteral("g"), QStringLiteral("s"), QStringLiteral("ZQ")}) {
+            const SuggestionSelection::Window window = SuggestionSelection::window(*texts, prefix, 8, QString(), QString());
+            const SuggestionSelection::Window expectedWindow =
+                SuggestionSelection::window(expectedTexts, prefix, 8, QString(), QString());
+            QCOMPARE(window.first, expectedWindow.first);
+            QCOMPARE(window.last, expectedWindow.last);
         }
+        QVERIFY(!readAhead.takeSuggestionTexts(texts));
 
         SuggestionList read;
         QVERIFY(readAhead.takeSuggestions(read));

@@ -210,10 +210,10 @@ void TestMainWidgetReadAhead::theFieldsFocusStartsTheWholeList()
 
 void TestMainWidgetReadAhead::keysAreLookedUpAmongTheTextsReadAhead()
 {
-    // The field's thread reads every text of the suggestions before their
-    // whole list. With the whole list failing after them, the keys typed
-    // are looked up among those texts, without a read of the file, and
-    // complete as the field alone completes them from the file.
+    // The field's thread reads every text of the suggestions, then sorts
+    // them into their whole list without reading them again. Given those
+    // texts, a field looks the keys typed up among them, without a read of
+    // the file, and completes them as the field alone does from the file.
     CollectionReadAhead::Request request;
     request.collection = m_big;
     request.filePath = DBManager::s_installed_collections.value(m_big).databaseName;
@@ -221,11 +221,11 @@ void TestMainWidgetReadAhead::keysAreLookedUpAmongTheTextsReadAhead()
     request.pageNameSearchOrder = DBManager::s_page_name_search_order;
     request.rowNameSearchOrder = DBManager::s_row_name_search_order;
     request.suggestions = true;
-    // How many reads a thread makes until it has every text.
     std::atomic<int> readsForTheTexts{-1};
     s_threadReads = 0;
     s_failingFrom = INT_MAX;
     GuardedVfs::setReadHook(failThreadReads);
+    QSharedPointer<const SuggestionTexts> texts;
     {
         CollectionReadAhead reader(request);
         connect(
@@ -233,48 +233,45 @@ void TestMainWidgetReadAhead::keysAreLookedUpAmongTheTextsReadAhead()
             [&readsForTheTexts] { readsForTheTexts = s_threadReads.load(); }, Qt::DirectConnection);
         reader.start();
         QVERIFY(IdleEventLoop::runUntil([&reader] { return reader.isFinished(); }));
+        QVERIFY(reader.takeSuggestionTexts(texts));
+        SuggestionList whole;
+        QVERIFY(reader.takeSuggestions(whole));
+        QVERIFY(!whole.isEmpty());
     }
-    QVERIFY(readsForTheTexts > 0);
-
-    s_threadReads = 0;
-    s_failingFrom = readsForTheTexts + 1;
-    std::unique_ptr<MainWidget> main = shownAndReadAhead();
-    QVERIFY(main);
-    main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main.get()));
-    QLineEdit *field = main->searchField()->textField();
-    field->setFocus();
-    QTRY_VERIFY(main->suggestionReader());
-    QVERIFY(IdleEventLoop::runUntil([&main] {
-        return main->suggestionReader()->isFinished() && main->searchField()->suggestions()->hasEveryText();
-    }));
     GuardedVfs::setReadHook(nullptr);
-    QVERIFY(s_threadReads > readsForTheTexts);
-    SuggestionModel *model = main->searchField()->suggestions();
-    QVERIFY(!model->hasWholeList());
+    QVERIFY(readsForTheTexts > 0);
+    QCOMPARE(s_threadReads.load(), readsForTheTexts.load());
 
+    SearchWidget given;
     SearchWidget alone;
-    alone.show();
+    for (SearchWidget *bar : {&given, &alone}) {
+        bar->show();
+        bar->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(bar));
+        bar->textField()->setFocus();
+    }
+    given.offerSuggestionTexts(m_big, texts);
+    QVERIFY(given.suggestions()->hasEveryText());
     for (const QString &typed : {QStringLiteral("g"), QStringLiteral("ga-00"), QStringLiteral("misty h"),
                                  QStringLiteral("port b"), QStringLiteral("s"), QStringLiteral("zq")}) {
         QStringList shown;
-        for (QWidget *window : {static_cast<QWidget *>(main.get()), static_cast<QWidget *>(&alone)}) {
-            window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window));
-            QLineEdit *typedInto = window == main.get() ? field : alone.textField();
+        for (SearchWidget *bar : {&given, &alone}) {
+            bar->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(bar));
+            QLineEdit *typedInto = bar->textField();
             typedInto->clear();
             typedInto->setFocus();
             s_interfaceReads = 0;
             GuardedVfs::setReadHook(countInterfaceReads);
             QTest::keyClicks(typedInto, typed);
             GuardedVfs::setReadHook(nullptr);
-            if (window == main.get())
+            if (bar == &given)
                 QVERIFY2(s_interfaceReads == 0, qPrintable(typed));
             shown << typedInto->text() + QLatin1Char('|') + typedInto->selectedText();
         }
         QCOMPARE(shown.at(0), shown.at(1));
     }
-    QVERIFY(!model->hasWholeList());
+    QVERIFY(!given.suggestions()->hasWholeList());
 }
 
 void TestMainWidgetReadAhead::readsTheTableOnceADropMayFollow_data()
@@ -662,8 +659,7 @@ void TestMainWidgetReadAhead::aFailedReadIsReadOnTheSpot()
         main->pickNearestColor(red);
         QCOMPARE(recorder.offered, offeredOnTheSpot);
     } else {
-        QVERIFY(QMetaObject::invokeMethod(main.get(), "searchSuggestionsWanted", Q_ARG(QUuid, m_big)));
-        QVERIFY(main->searchField()->suggestions()->hasWholeList());
+        QVERIFY(!main->searchField()->suggestions()->hasWholeList());
         SearchWidget alone;
         QStringList shown;
         for (QWidget *window : {static_cast<QWidget *>(main.get()), static_cast<QWidget *>(&alone)}) {

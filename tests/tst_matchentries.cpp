@@ -3,7 +3,7 @@
 // hostile file may hold converted as a QVariant of it converts.
 
 #include "database/MatchEntriesFunction.h"
-#include "database/StartsWithFunction.h"
+#include "database/SqliteHandle.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -34,7 +34,7 @@ void TestMatchEntries::initTestCase()
     m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("match entries"));
     m_database.setDatabaseName(QStringLiteral(":memory:"));
     QVERIFY(m_database.open());
-    QVERIFY(StartsWithFunction::registerOn(m_database));
+    QVERIFY(MatchEntriesFunction::registerOn(SqliteHandle::of(m_database)));
     QSqlQuery query(m_database);
     // Columns of no declared type keep every value as it was written.
     QVERIFY(query.exec(QStringLiteral("CREATE TABLE T (ID, L, A, B)")));

@@ -6,12 +6,21 @@
 
 #include "database/DBManager.h"
 #include "database/DBStructure.h"
+#include "database/SqliteHandle.h"
+#include "database/SuggestionList.h"
 #include "database/SuggestionOrder.h"
+#include "database/SuggestionScan.h"
+#include "database/SuggestionSelection.h"
+#include "database/SuggestionTexts.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace Velmar;
 
@@ -69,7 +78,15 @@ QStringList trickyTexts()
                        QString::fromUcs4(U"x\U00010400y"),
                        QString::fromUcs4(U"x\U00010428z"),
                        QString(QChar(0xD801)), // a high surrogate alone
-                       QString(QChar(0xDC00)) + QLatin1Char('x')};
+                       QString(QChar(0xDC00)) + QLatin1Char('x'),
+                       // Z sorts after every ASCII letter, before the accented ones.
+                       QStringLiteral("BRONZE É"),
+                       QStringLiteral("Bronze Étoile"),
+                       QStringLiteral("HAZÉ"),
+                       QStringLiteral("Hazé"),
+                       QStringLiteral("Haz"),
+                       QStringLiteral("skK"),
+                       QStringLiteral("ſk")};
 }
 
 } // namespace
@@ -90,11 +107,10 @@ private slots:
     void blankPhrasesFindNothing_data();
     void blankPhrasesFindNothing();
     void suggestions();
-    void suggestionsCompareWithoutCaseAsQString_data();
-    void suggestionsCompareWithoutCaseAsQString();
-    void suggestionsSortAsStdSortWithQString();
-    void suggestionValuesInTheFilesOrder_data();
-    void suggestionValuesInTheFilesOrder();
+    void suggestionsCompareAndStartAsQString_data();
+    void suggestionsCompareAndStartAsQString();
+    void suggestionsInTheirOrderAndTheirWindows();
+    void suggestionValuesAreTheTextsQtReads();
     void chipByCode_data();
     void chipByCode();
     void chipByExactColour();
@@ -395,7 +411,7 @@ void TestSearch::suggestions()
     QVERIFY(suggestions.isEmpty());
 }
 
-void TestSearch::suggestionsCompareWithoutCaseAsQString_data()
+void TestSearch::suggestionsCompareAndStartAsQString_data()
 {
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("right");
@@ -406,106 +422,135 @@ void TestSearch::suggestionsCompareWithoutCaseAsQString_data()
     }
 }
 
-void TestSearch::suggestionsCompareWithoutCaseAsQString()
+void TestSearch::suggestionsCompareAndStartAsQString()
 {
-    // The suggestions' final sort needs the very answers of the comparison
-    // it replaced, or equal-looking texts would change places.
     QFETCH(QString, left);
     QFETCH(QString, right);
-    QCOMPARE(SuggestionOrder::lessCaseInsensitive(left, right), left.compare(right, Qt::CaseInsensitive) < 0);
-    // The order a pass keeps distinct texts in: that comparison first, then
-    // code points, which tell apart texts that differ only in case.
-    const int folded = left.compare(right, Qt::CaseInsensitive);
-    if (folded != 0 || (QStringView(left).isValidUtf16() && QStringView(right).isValidUtf16())) {
-        const QList<uint> leftPoints = left.toUcs4();
-        const QList<uint> rightPoints = right.toUcs4();
-        const int byCodePoint = leftPoints < rightPoints ? -1 : (rightPoints < leftPoints ? 1 : 0);
-        QCOMPARE(SuggestionOrder::compareDistinct(left, right), folded != 0 ? (folded < 0 ? -1 : 1) : byCodePoint);
-    }
+    const auto sign = [](int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); };
+    const int folded = sign(left.compare(right, Qt::CaseInsensitive));
+    QCOMPARE(SuggestionOrder::compareCaseInsensitive(left, right), folded);
+    // Texts that fold alike by their code units, so that no two texts tie.
+    QCOMPARE(SuggestionOrder::compare(left, right), folded != 0 ? folded : sign(left.compare(right, Qt::CaseSensitive)));
+    const bool starts = left.startsWith(right, Qt::CaseInsensitive);
+    QCOMPARE(SuggestionOrder::startsWith(left, right), starts);
+    // Told from the UTF-8 where ASCII tells it, left to UTF-16 elsewhere;
+    // SQLite's texts are whole UTF-8.
+    if (!QStringView(left).isValidUtf16() || !QStringView(right).isValidUtf16())
+        return;
+    const QByteArray utf8 = left.toUtf8();
+    const int ascii = SuggestionOrder::startsWithAscii(utf8.constData(), int(utf8.size()), right.toUtf8());
+    QVERIFY2(ascii == -1 || ascii == int(starts), qPrintable(QString::number(ascii)));
+    if (ascii == -1)
+        QVERIFY(QString::fromUtf8(utf8 + right.toUtf8()).contains(QRegularExpression(QStringLiteral("[^\\x00-\\x7F]"))));
 }
 
-void TestSearch::suggestionsSortAsStdSortWithQString()
+void TestSearch::suggestionsInTheirOrderAndTheirWindows()
 {
-    // Many texts equal but for case, in a mixed order: the sort keeps them
-    // in the places the plain sort with QString's comparison leaves them.
+    // Many texts met in a mixed order, each several times, with twins that
+    // differ only in case: the whole list is QString's case-insensitive
+    // order, twins by their code units, each text once; the suggestions of
+    // every beginning stand together in it, and the window of a text, from
+    // the texts in any order, is the beginning and the end of that stretch.
+    // No suggestion is empty.
     QStringList texts;
-    for (const QString &text : trickyTexts())
-        texts << text << text.toUpper() << text.toLower() << text + QLatin1Char('1') << text.toUpper() + QLatin1Char('1');
+    for (const QString &text : trickyTexts().mid(1)) {
+        texts << text << text.toUpper() << text.toLower() << text + QLatin1Char('1') << text.toUpper() + QLatin1Char('1')
+              << text;
+    }
+    for (int i = 0; i < 300; ++i)
+        texts << QStringLiteral("G%1").arg(i * 7 % 300, 3, 10, QLatin1Char('0'));
     for (int i = 0; i < texts.size(); ++i)
         texts.swapItemsAt(i, (i * 7919) % texts.size());
-    QStringList expected = texts;
-    std::sort(expected.begin(), expected.end(), [](const QString &left, const QString &right) {
-        return left.compare(right, Qt::CaseInsensitive) < 0;
-    });
-    SuggestionOrder::sortCaseInsensitively(texts);
-    QCOMPARE(texts, expected);
-
-    // Sorted and made distinct by code point, as the file's BINARY order;
-    // texts from a file are whole UTF-16, without a lone surrogate.
-    QStringList distinct;
-    for (const QString &text : qAsConst(expected)) {
-        if (QStringView(text).isValidUtf16())
-            distinct << text;
+    QStringList expected;
+    for (const QString &text : texts) {
+        if (!expected.contains(text))
+            expected << text;
     }
-    const QStringList byCodePointInput = distinct;
-    SuggestionOrder::sortDistinctByCodePoint(distinct);
-    QStringList byCodePoint;
-    for (const QString &text : QSet<QString>(byCodePointInput.cbegin(), byCodePointInput.cend()))
-        byCodePoint << text;
-    std::sort(byCodePoint.begin(), byCodePoint.end(), [](const QString &left, const QString &right) {
-        return left.toUcs4() < right.toUcs4();
+    std::sort(expected.begin(), expected.end(), [](const QString &left, const QString &right) {
+        const int folded = left.compare(right, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : left.compare(right, Qt::CaseSensitive) < 0;
     });
-    QCOMPARE(distinct, byCodePoint);
+    const SuggestionList list(texts);
+    QCOMPARE(list.toStringList(), expected);
+
+    SuggestionTexts met{QString()};
+    for (const QString &text : qAsConst(texts))
+        met.append(text);
+    QSet<QString> beginnings;
+    for (const QString &text : qAsConst(expected)) {
+        for (int length = 0; length <= qMin<qsizetype>(text.size(), 3); ++length)
+            beginnings << text.left(length) << text.left(length).toUpper();
+    }
+    for (const QString &beginning : qAsConst(beginnings)) {
+        QStringList starting;
+        for (const QString &text : qAsConst(expected)) {
+            if (text.startsWith(beginning, Qt::CaseInsensitive))
+                starting << text;
+        }
+        const QPair<int, int> rows = list.rowsStartingWith(beginning);
+        QCOMPARE(list.toStringList().mid(rows.first, rows.second - rows.first), starting);
+        for (int limit : {1, 4, 32}) {
+            const SuggestionSelection::Window window = SuggestionSelection::window(met, beginning, limit, QString(), QString());
+            if (starting.size() <= 2 * limit) {
+                QVERIFY(window.complete);
+                QCOMPARE(window.first, starting);
+                QVERIFY(window.last.isEmpty());
+                continue;
+            }
+            QVERIFY(!window.complete);
+            QCOMPARE(window.first, starting.mid(0, limit));
+            QCOMPARE(window.last, starting.mid(starting.size() - limit));
+            // Between the two: the rows left out, or their own window.
+            const SuggestionSelection::Window between =
+                SuggestionSelection::window(met, beginning, limit, window.first.constLast(), window.last.constFirst());
+            const QStringList inside = starting.mid(limit, starting.size() - 2 * limit);
+            QVERIFY2(between.first + between.last == (between.complete ? inside : inside.mid(0, limit) + inside.mid(inside.size() - limit)),
+                     qPrintable(QStringLiteral("%1 %2: %3 | %4 | %5").arg(beginning).arg(limit).arg(between.first.join(','), between.last.join(','), inside.join(','))));
+        }
+    }
 }
 
-void TestSearch::suggestionValuesInTheFilesOrder_data()
+void TestSearch::suggestionValuesAreTheTextsQtReads()
 {
-    QTest::addColumn<bool>("ignoringAsciiCase");
-    QTest::newRow("BINARY") << false;
-    QTest::newRow("NOCASE") << true;
-}
-
-void TestSearch::suggestionValuesInTheFilesOrder()
-{
-    // What SQLite orders and finds distinct, compareValues orders and finds
-    // equal: numbers, texts of every plane, blobs.
-    QFETCH(bool, ignoringAsciiCase);
-    QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("order"));
+    // Every kind of value SQLite holds becomes the text Qt's driver reads
+    // for it; an empty one is no suggestion.
+    QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("values"));
     memory.setDatabaseName(QStringLiteral(":memory:"));
     QVERIFY(memory.open());
     {
         QSqlQuery query(memory);
         QVERIFY(query.exec(QStringLiteral("CREATE TABLE T (V)")));
-        const QVariantList values{QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("_"), QStringLiteral("a"),
-                                  QStringLiteral("ab"), QStringLiteral("AB"), QStringLiteral("é"), QStringLiteral("É"),
-                                  QStringLiteral("\uE000"), QStringLiteral("\uFFFD"), QString::fromUcs4(U"\U00010400"),
-                                  QString::fromUcs4(U"\U0001D400z"), QStringLiteral("z"), QStringLiteral(""),
-                                  QByteArray("b"), QByteArray("a"), QByteArray(""), qlonglong(12), 3.5, qlonglong(-4)};
-        QVERIFY(query.prepare(QStringLiteral("INSERT INTO T (V) VALUES (?)")));
-        for (const QVariant &value : values) {
-            query.bindValue(0, value);
-            QVERIFY(query.exec());
-        }
-        const QString collation = ignoringAsciiCase ? QStringLiteral("NOCASE") : QStringLiteral("BINARY");
-        QVERIFY(query.exec(QStringLiteral("SELECT V FROM T ORDER BY V COLLATE %1").arg(collation)));
-        QVariantList ordered;
+        QVERIFY(query.exec(QStringLiteral(
+            "INSERT INTO T (V) VALUES (12), ('12'), (CAST('12' AS BLOB)), (-4), (3.5), (0.1), (1e300), (-0.0), "
+            "(123456789012345678), (2.5e-7), ('Crème'), ('G-1'), ('g-2'), (''), (CAST('' AS BLOB)), (NULL), "
+            "(X'C3A9'), (X'FF41'), (CAST(X'41FF42' AS TEXT)), (CAST(X'E282' AS TEXT)), ('a' || CHAR(0) || 'b'), "
+            "(CHAR(383) || 'k'), (CHAR(66560))")));
+        QVERIFY(query.exec(QStringLiteral("SELECT V FROM T")));
+        QStringList driver;
         while (query.next())
-            ordered.append(query.value(0));
-        QCOMPARE(ordered.size(), values.size());
-        for (int i = 1; i < ordered.size(); ++i) {
-            QVERIFY2(SuggestionOrder::compareValues(ordered.at(i - 1), ordered.at(i), ignoringAsciiCase) <= 0,
-                     qPrintable(QStringLiteral("%1 before %2").arg(ordered.at(i - 1).toString(), ordered.at(i).toString())));
+            driver << query.value(0).toString();
+        for (const QString &prefix : {QString(), QStringLiteral("1"), QStringLiteral("g"), QStringLiteral("S"),
+                                      QStringLiteral("é"), QStringLiteral("A"), QStringLiteral("\U00010428")}) {
+            QStringList expected;
+            for (const QString &text : qAsConst(driver)) {
+                if (!text.isEmpty() && text.startsWith(prefix, Qt::CaseInsensitive))
+                    expected << text;
+            }
+            sqlite3_stmt *statement = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(SqliteHandle::of(memory), "SELECT V FROM T", -1, &statement, nullptr), SQLITE_OK);
+            SuggestionTexts texts(prefix);
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                QVERIFY(SuggestionScan::take(statement, 0, prefix.toUtf8(), texts));
+            sqlite3_finalize(statement);
+            QStringList taken;
+            for (int i = 0; i < texts.size(); ++i)
+                taken << texts.at(i).toString();
+            QCOMPARE(taken, expected);
         }
-        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(DISTINCT V COLLATE %1) FROM T").arg(collation)));
-        QVERIFY(query.next());
-        QSet<QString> keys;
-        for (const QVariant &value : values)
-            keys.insert(SuggestionOrder::distinctKey(value, ignoringAsciiCase));
-        QCOMPARE(keys.size(), query.value(0).toInt());
     }
     memory.close();
     memory = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("order"));
+    QSqlDatabase::removeDatabase(QStringLiteral("values"));
 }
 
 void TestSearch::chipByCode_data()

@@ -368,38 +368,12 @@ void TestSearchWidget::completerFollowsTheCollection()
     QCOMPARE(bar.textField()->findChildren<QCompleter *>().size(), 1);
 }
 
-// Offers the same list each time the field asks for its suggestions.
-class SuggestionOffer : public QObject
-{
-    Q_OBJECT
-
-public:
-    SuggestionOffer(SearchWidget *bar, const QStringList &suggestions)
-        : m_bar(bar)
-        , m_suggestions(QSharedPointer<const SuggestionList>::create(suggestions))
-    {
-    }
-    int asked = 0;
-
-public slots:
-    void offer(QUuid collection)
-    {
-        ++asked;
-        m_bar->offerSuggestions(collection, m_suggestions);
-    }
-
-private:
-    SearchWidget *m_bar;
-    QSharedPointer<const SuggestionList> m_suggestions;
-};
-
 void TestSearchWidget::offeredSuggestionsSpareTheRead()
 {
     const QStringList offered{QStringLiteral("A-0101"), QStringLiteral("Offered only")};
     const auto offeredList = QSharedPointer<const SuggestionList>::create(offered);
 
     SearchWidget bar;
-    QSignalSpy wanted(&bar, SIGNAL(suggestionsWanted(QUuid)));
     // Nothing is awaited before the field is used, and an offer then is
     // not taken.
     QVERIFY(!bar.awaitsSuggestions(withNames));
@@ -421,29 +395,15 @@ void TestSearchWidget::offeredSuggestionsSpareTheRead()
     QCOMPARE(completed(bar, QStringLiteral("o")), QStringLiteral("OFFERED ONLY|FFERED ONLY"));
     QCOMPARE(bar.suggestions()->collection(), withNames);
     QVERIFY(bar.suggestions()->hasWholeList());
-    QCOMPARE(wanted.count(), 0);
 
-    // A text that names differing only in case start with needs the whole
-    // list at once: what a receiver offers then is taken instead of the
-    // field's own read, once.
-    SuggestionOffer receiver(&bar, {QStringLiteral("Offered only"), QStringLiteral("Vanilla pod")});
-    QVERIFY(connect(&bar, SIGNAL(suggestionsWanted(QUuid)), &receiver, SLOT(offer(QUuid))));
-    bar.selectedCollectionChanged(withNames);
-    QCOMPARE(completed(bar, QStringLiteral("va")), QStringLiteral("VANILLA POD|NILLA POD"));
-    QCOMPARE(receiver.asked, 1);
-    QCOMPARE(wanted.count(), 1);
-    QCOMPARE(wanted.at(0).at(0).toUuid(), withNames);
-    QVERIFY(bar.suggestions()->hasWholeList());
-
-    // Nothing offered: the field reads the whole list itself.
-    QVERIFY(disconnect(&bar, SIGNAL(suggestionsWanted(QUuid)), &receiver, SLOT(offer(QUuid))));
+    // Texts whose first suggestion has a twin that differs only in case
+    // are looked up in the file like any other: the whole list is never
+    // asked for.
     bar.selectedCollectionChanged(withNames);
     QCOMPARE(completed(bar, QStringLiteral("p")), QStringLiteral("PALE CORAL|ALE CORAL"));
-    QVERIFY(!bar.suggestions()->hasWholeList());
     QCOMPARE(completed(bar, QStringLiteral("v")), QStringLiteral("VANILLA|ANILLA"));
-    QVERIFY(bar.suggestions()->hasWholeList());
+    QVERIFY(!bar.suggestions()->hasWholeList());
     QCOMPARE(bar.suggestions()->rowCount(), 2);
-    QCOMPARE(wanted.count(), 2);
 }
 
 void TestSearchWidget::missingImagesGiveSmallPlaceholders()

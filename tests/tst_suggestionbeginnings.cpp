@@ -8,7 +8,7 @@
 #include "TestEnvironment.h"
 
 #include "database/DBManager.h"
-#include "database/SuggestionPool.h"
+#include "database/SuggestionTexts.h"
 #include "services/Global.h"
 #include "services/Settings.h"
 #include "views/SearchWidget.h"
@@ -16,6 +16,7 @@
 
 #include <QCompleter>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
@@ -193,41 +194,35 @@ void TestSuggestionBeginnings::offeredAsTheWholeListOffersThem()
     for (const QString &suggestion : notOffered)
         QVERIFY2(!expected.contains(suggestion), qPrintable(suggestion));
 
+    // Each text once.
+    QCOMPARE(QSet<QString>(expected.cbegin(), expected.cend()).size(), expected.size());
+
     // Looked up by the field's model as a key is typed, and in a window of
-    // one row at either end.
-    bool tied = false;
-    for (qsizetype i = 1; i < expected.size(); ++i)
-        tied = tied || expected.at(i - 1).compare(expected.at(i), Qt::CaseInsensitive) == 0;
+    // one row at either end: the first and the last rows of the whole list,
+    // all of them when they are few.
     SuggestionModel model(deck);
     model.showStartingWith(text);
     QVERIFY(!model.hasWholeList());
     const QStringList rows = rowsOf(model);
-    QCOMPARE(model.showsEveryRow(), !tied);
+    QCOMPARE(model.showsEveryRow(), expected.size() <= 2 * SuggestionModel::s_screenful);
+    if (model.showsEveryRow())
+        QCOMPARE(rows, expected);
     QCOMPARE(rows.mid(0, model.firstRows()), expected.mid(0, model.firstRows()));
     QCOMPARE(rows.mid(model.firstRows()), expected.mid(expected.size() - (rows.size() - model.firstRows())));
-    if (!tied)
-        QCOMPARE(rows, expected);
     SuggestionSelection::Window window;
     QCOMPARE(DBManager::GetSearchSuggestionWindow(deck, text, 1, QString(), QString(), window), 0);
-    // All of them when they are few, else the first and the last but for
-    // texts equal but for case.
-    QCOMPARE(window.complete, expected.size() <= SuggestionSelection::s_everyPerLimit);
-    if (window.complete) {
-        QCOMPARE(window.first, expected);
-    } else {
-        const bool lastTied = expected.at(expected.size() - 2).compare(expected.last(), Qt::CaseInsensitive) == 0;
-        QCOMPARE(window.first, expected.mid(0, 1));
-        QCOMPARE(window.last, lastTied ? QStringList() : expected.mid(expected.size() - 1));
-    }
+    QCOMPARE(window.complete, expected.size() <= 2);
+    QCOMPARE(window.first, window.complete ? expected : expected.mid(0, 1));
+    QCOMPARE(window.last, window.complete ? QStringList() : expected.mid(expected.size() - 1));
     // Looked up among the suggestions the pass of its first letter met.
     SuggestionSelection::Window letterWindow;
-    SuggestionPool pool;
-    QCOMPARE(DBManager::GetSearchSuggestionWindow(deck, text.left(1), 1, QString(), QString(), letterWindow, &pool), 0);
-    QVERIFY(pool.holds(text));
-    const SuggestionSelection::Window pooled = pool.window(text, 1, QString(), QString());
-    QCOMPARE(pooled.first, window.first);
-    QCOMPARE(pooled.last, window.last);
-    QCOMPARE(pooled.complete, window.complete);
+    SuggestionTexts met;
+    QCOMPARE(DBManager::GetSearchSuggestionWindow(deck, text.left(1), 1, QString(), QString(), letterWindow, &met), 0);
+    QVERIFY(met.holds(text));
+    const SuggestionSelection::Window fromMemory = SuggestionSelection::window(met, text, 1, QString(), QString());
+    QCOMPARE(fromMemory.first, window.first);
+    QCOMPARE(fromMemory.last, window.last);
+    QCOMPARE(fromMemory.complete, window.complete);
 }
 
 void TestSuggestionBeginnings::aShorterTextIsLookedUpWhole_data()
@@ -274,8 +269,9 @@ void TestSuggestionBeginnings::aShorterTextTypedAfterASearch()
 
 void TestSuggestionBeginnings::upWrapsToTheLastRow()
 {
-    // Ctrl+Up from the first suggestion of T goes to the last one, which
-    // only the whole list puts in its place, and back with Ctrl+Down.
+    // Ctrl+Up from the first suggestion of T goes to the last one of the
+    // whole list, one of two names equal but for case, and back with
+    // Ctrl+Down.
     const QStringList expected = wholeListStartingWith(QStringLiteral("T"));
     QVERIFY(expected.size() > 2 * SuggestionModel::s_screenful);
     SearchWidget bar;

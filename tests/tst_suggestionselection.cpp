@@ -1,10 +1,11 @@
 // The first and last suggestions a pass keeps of the texts offered to it:
 // whatever order the texts come in (as stored, backwards, shuffled, each
-// several times), and split over two passes that are merged, the window is
-// the same beginning and end of the texts in their final order.
+// several times), the window is the same beginning and end of the texts in
+// their final order.
 
-#include "database/SuggestionOrder.h"
+#include "database/SuggestionList.h"
 #include "database/SuggestionSelection.h"
+#include "database/SuggestionTexts.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -33,20 +34,12 @@ QStringList texts(int codes)
     return all;
 }
 
-QStringList sortedDistinct(QStringList all)
-{
-    std::sort(all.begin(), all.end(),
-              [](const QString &left, const QString &right) { return SuggestionOrder::compareDistinct(left, right) < 0; });
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    return all;
-}
-
 SuggestionSelection::Window windowOf(const QStringList &offered, int limit)
 {
-    SuggestionSelection selection(limit, QString(), QString());
+    SuggestionTexts store{QString()};
     for (const QString &text : offered)
-        selection.offer(text);
-    return selection.window(QStringList());
+        store.append(text);
+    return SuggestionSelection::window(store, QString(), limit, QString(), QString());
 }
 
 QString describe(const SuggestionSelection::Window &window)
@@ -70,10 +63,11 @@ void TestSuggestionSelection::theWindowIsTheSameWhateverTheOrder_data()
 {
     QTest::addColumn<int>("codes");
     QTest::addColumn<int>("limit");
-    QTest::newRow("a few texts, all kept") << 5 << 4;
-    QTest::newRow("more than the limit, all kept while few") << 60 << 4;
-    QTest::newRow("more than every kept, a limit of one") << 200 << 1;
-    QTest::newRow("more than every kept, a screenful") << 3000 << 32;
+    QTest::newRow("a few texts, all kept") << 0 << 8;
+    QTest::newRow("twice the limit, all kept") << 4 << 6;
+    QTest::newRow("more than twice the limit") << 60 << 4;
+    QTest::newRow("a limit of one") << 200 << 1;
+    QTest::newRow("a screenful") << 3000 << 32;
 }
 
 void TestSuggestionSelection::theWindowIsTheSameWhateverTheOrder()
@@ -81,44 +75,22 @@ void TestSuggestionSelection::theWindowIsTheSameWhateverTheOrder()
     QFETCH(int, codes);
     QFETCH(int, limit);
     const QStringList stored = texts(codes);
-    const QStringList reference = sortedDistinct(stored);
+    const QStringList reference = SuggestionList(stored).toStringList();
     const qsizetype count = reference.size();
-    qsizetype firstTie = count;
-    qsizetype lastTie = 0;
-    for (qsizetype i = 1; i < count; ++i) {
-        if (SuggestionOrder::compareCaseInsensitive(reference.at(i - 1), reference.at(i)) == 0) {
-            firstTie = qMin(firstTie, i - 1);
-            lastTie = i + 1;
-        }
-    }
 
     QStringList backwards = stored;
     std::reverse(backwards.begin(), backwards.end());
     QStringList shuffled = stored;
     QRandomGenerator random(7);
     std::shuffle(shuffled.begin(), shuffled.end(), random);
-    const QStringList orders[] = {stored, backwards, shuffled, stored + backwards, sortedDistinct(stored)};
+    const QStringList orders[] = {stored, backwards, shuffled, stored + backwards, reference};
 
     const SuggestionSelection::Window expected = windowOf(stored, limit);
-    QCOMPARE(expected.first, reference.mid(0, expected.first.size()));
-    QCOMPARE(expected.last, reference.mid(count - expected.last.size()));
-    QCOMPARE(expected.complete, expected.first.size() == count);
-    QCOMPARE(expected.complete, firstTie == count && count <= limit * SuggestionSelection::s_everyPerLimit);
-    if (!expected.complete) {
-        QVERIFY(expected.first.size() >= qMin<qsizetype>(limit, firstTie));
-        QVERIFY(expected.last.size() >= qMin<qsizetype>(limit, count - lastTie));
-    }
+    QCOMPARE(expected.complete, count <= 2 * limit);
+    QCOMPARE(expected.first, reference.mid(0, expected.complete ? count : limit));
+    QCOMPARE(expected.last, expected.complete ? QStringList() : reference.mid(count - limit));
     for (const QStringList &order : orders)
         QCOMPARE(describe(windowOf(order, limit)), describe(expected));
-
-    // Two passes, one over the first half of what is stored and one over
-    // the rest, merged: the same window.
-    SuggestionSelection firstHalf(limit, QString(), QString());
-    SuggestionSelection secondHalf(limit, QString(), QString());
-    for (qsizetype i = 0; i < shuffled.size(); ++i)
-        (i < shuffled.size() / 2 ? firstHalf : secondHalf).offer(shuffled.at(i));
-    firstHalf.merge(secondHalf);
-    QCOMPARE(describe(firstHalf.window(QStringList())), describe(expected));
 }
 
 QTEST_GUILESS_MAIN(TestSuggestionSelection)

@@ -3,6 +3,7 @@
 
 #include "TestEnvironment.h"
 
+#include "database/SqliteHandle.h"
 #include "database/UpperCaseCollation.h"
 
 #include <QSqlDatabase>
@@ -117,7 +118,7 @@ void TestUpperCaseCollation::registeredOnEveryHandle()
     QTemporaryDir folder;
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("collation"));
     database.setDatabaseName(folder.filePath(QStringLiteral("any.db")));
-    QVERIFY(!UpperCaseCollation::ensureRegistered(database)); // not open yet
+    QVERIFY(!UpperCaseCollation::registerOn(SqliteHandle::of(database))); // not open yet
 
     auto matches = [&database]() {
         QSqlQuery query(database);
@@ -131,8 +132,8 @@ void TestUpperCaseCollation::registeredOnEveryHandle()
     for (int round = 0; round < 5; ++round) {
         QVERIFY(database.open());
         QCOMPARE(matches(), -1);
-        QVERIFY(UpperCaseCollation::ensureRegistered(database));
-        QVERIFY(UpperCaseCollation::ensureRegistered(database));
+        QVERIFY(UpperCaseCollation::registerOn(SqliteHandle::of(database)));
+        QVERIFY(UpperCaseCollation::registerOn(SqliteHandle::of(database)));
         QCOMPARE(matches(), 1);
         database.close();
     }
@@ -143,8 +144,7 @@ void TestUpperCaseCollation::registeredOnEveryHandle()
 void TestUpperCaseCollation::registeredFromSeveralThreadsAtOnce()
 {
     // Threads that read ahead open and close connections of their own while
-    // the interface opens its own: each handle still gets the collation, and
-    // the handles known to have it are kept whole.
+    // the interface opens its own: each handle gets the collation.
     const int threadCount = 6;
     const int rounds = 500;
     QAtomicInt matched;
@@ -156,7 +156,7 @@ void TestUpperCaseCollation::registeredFromSeveralThreadsAtOnce()
                 {
                     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
                     database.setDatabaseName(QStringLiteral(":memory:"));
-                    if (database.open() && UpperCaseCollation::ensureRegistered(database)) {
+                    if (database.open() && UpperCaseCollation::registerOn(SqliteHandle::of(database))) {
                         QSqlQuery query(database);
                         if (query.exec(QStringLiteral("SELECT 'Grün' = 'GRÜN' COLLATE %1").arg(UpperCaseCollation::Name))
                             && query.next() && query.value(0).toInt() == 1)

@@ -118,7 +118,7 @@ void SearchWidget::offerSuggestions(const QUuid &collection, const QSharedPointe
         this->suggestions()->setWholeList(suggestions);
 }
 
-void SearchWidget::offerSuggestionTexts(const QUuid &collection, const QSharedPointer<const SuggestionPool> &texts)
+void SearchWidget::offerSuggestionTexts(const QUuid &collection, const QSharedPointer<const SuggestionTexts> &texts)
 {
     if (awaitsSuggestions(collection))
         suggestions()->setEveryText(texts);
@@ -128,10 +128,7 @@ void SearchWidget::completeFromSuggestions()
 {
     if (m_textField->completer())
         return;
-    auto *model = new SuggestionModel(m_suggestionsCollection);
-    if (!connect(model, SIGNAL(wholeListWanted(QUuid)), this, SIGNAL(suggestionsWanted(QUuid))))
-        qDebug() << "SearchWidget: a connection failed";
-    m_textField->setCompleter(new SuggestionCompleter(model, m_textField));
+    m_textField->setCompleter(new SuggestionCompleter(new SuggestionModel(m_suggestionsCollection), m_textField));
     emit searchStarted(m_suggestionsCollection);
 }
 

@@ -17,7 +17,7 @@ namespace Velmar {
 
 class RollButton;
 class SuggestionList;
-class SuggestionPool;
+class SuggestionTexts;
 class SuggestionModel;
 
 // The bar below the card roller: a magnifying glass, a one-line field for a
@@ -60,7 +60,7 @@ public:
     void offerSuggestions(const QUuid &collection, const QSharedPointer<const SuggestionList> &suggestions);
     // Every text of the suggestions, read elsewhere before their whole list:
     // the field looks the texts typed up among them until the list comes.
-    void offerSuggestionTexts(const QUuid &collection, const QSharedPointer<const SuggestionPool> &texts);
+    void offerSuggestionTexts(const QUuid &collection, const QSharedPointer<const SuggestionTexts> &texts);
     // What the field completes from, once the field is used; null before.
     SuggestionModel *suggestions() const;
 
@@ -83,10 +83,6 @@ signals:
     // comes first): the field completes each text from the suggestions that
     // start with it, and the whole list may be read meanwhile and offered.
     void searchStarted(QUuid collection);
-    // The whole list is needed at once (for texts that differ only in case,
-    // or every row of a text), before the field reads it itself: a
-    // receiver connected directly may offer it.
-    void suggestionsWanted(QUuid collection);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,7 +1,6 @@
 #include "views/SuggestionModel.h"
 
 #include "database/DBManager.h"
-#include "database/SuggestionSelection.h"
 
 namespace Velmar {
 
@@ -19,28 +18,19 @@ void SuggestionModel::setWholeList(const QSharedPointer<const SuggestionList> &l
         return;
     beginResetModel();
     m_whole = list;
-    m_matches.clear();
+    m_matches.reset();
     m_everyText.reset();
-    m_looked = false;
     m_first.clear();
     m_last.clear();
     lookUp(m_text);
     endResetModel();
 }
 
-void SuggestionModel::setEveryText(const QSharedPointer<const SuggestionPool> &texts)
+void SuggestionModel::setEveryText(const QSharedPointer<const SuggestionTexts> &texts)
 {
     // The rows shown stay: they are those a look-up among the texts gives.
     if (!m_whole && texts)
         m_everyText = texts;
-}
-
-const SuggestionPool *SuggestionModel::textsHolding(const QString &text) const
-{
-    // The fewer texts, the sooner looked through.
-    if (m_matches.holds(text))
-        return &m_matches;
-    return m_everyText && m_everyText->holds(text) ? m_everyText.data() : nullptr;
 }
 
 void SuggestionModel::showStartingWith(const QString &text)
@@ -53,82 +43,47 @@ void SuggestionModel::showStartingWith(const QString &text)
     m_text = text;
     lookUp(text);
     endResetModel();
-    if (!m_whole && !m_complete && m_first.isEmpty()) {
-        // The first row is one of texts that differ only in case.
-        obtainWholeList();
-        if (!m_whole) {
-            // Not read: nothing is offered rather than a guess, and the
-            // same text is looked up again.
-            beginResetModel();
-            m_looked = false;
-            m_shown = false;
-            m_first.clear();
-            m_last.clear();
-            m_complete = true;
-            endResetModel();
-        }
-    }
 }
 
 void SuggestionModel::lookUp(const QString &text)
 {
     m_shown = true;
+    m_complete = true;
     if (m_whole) {
         const QPair<int, int> rows = m_whole->rowsStartingWith(text);
         m_firstRow = rows.first;
         m_lastRow = rows.second;
-        m_complete = true;
-        return;
-    }
-    if (m_looked && m_complete && text.startsWith(m_lookedText, Qt::CaseInsensitive)) {
-        // Those that start with the longer text stand together among those
-        // of the shorter one, in its order.
-        QStringList found;
-        for (const QString &suggestion : qAsConst(m_first)) {
-            if (suggestion.startsWith(text, Qt::CaseInsensitive))
-                found.append(suggestion);
-        }
-        m_first = found;
-        m_lookedText = text;
         return;
     }
     SuggestionSelection::Window window;
-    if (const SuggestionPool *texts = textsHolding(text)) {
-        window = texts->window(text, m_screenful, QString(), QString());
-    } else if (DBManager::GetSearchSuggestionWindow(m_collection, text, m_screenful, QString(), QString(), window,
-                                                    &m_matches)
-               != 0) {
+    if (!lookUpWindow(text, QString(), QString(), window)) {
         // A read that failed offers nothing, and the next text, the same
         // one too, reads again.
-        m_looked = false;
         m_shown = false;
         m_first.clear();
         m_last.clear();
-        m_complete = true;
         return;
     }
-    m_looked = true;
-    m_lookedText = text;
     m_first = window.first;
     m_last = window.last;
     m_complete = window.complete;
 }
 
-bool SuggestionModel::showsEveryRow() const
+bool SuggestionModel::lookUpWindow(const QString &text, const QString &after, const QString &before,
+                                   SuggestionSelection::Window &out)
 {
-    return m_whole || m_complete;
-}
-
-int SuggestionModel::firstRows() const
-{
-    return m_whole ? rowCount() : int(m_first.size());
-}
-
-void SuggestionModel::showEveryRow()
-{
-    if (showsEveryRow())
-        return;
-    obtainWholeList();
+    // The fewer texts, the sooner looked through.
+    for (const SuggestionTexts *texts : {static_cast<const SuggestionTexts *>(m_matches.data()), m_everyText.data()}) {
+        if (texts && texts->holds(text)) {
+            out = SuggestionSelection::window(*texts, text, m_screenful, after, before);
+            return true;
+        }
+    }
+    auto matches = QSharedPointer<SuggestionTexts>::create();
+    if (DBManager::GetSearchSuggestionWindow(m_collection, text, m_screenful, after, before, out, matches.data()) != 0)
+        return false;
+    m_matches = matches;
+    return true;
 }
 
 void SuggestionModel::showRowsAfterMove(int row, int step)
@@ -142,44 +97,20 @@ void SuggestionModel::showRowsAfterMove(int row, int step)
     const bool nextToTheFirst = step > 0;
     if (nextToTheFirst ? row != first - 1 : !(row == first && last > 0) && !(row == 0 && last == 0))
         return;
-    beginResetModel();
-    const bool shown = showRowsBetween(nextToTheFirst);
-    endResetModel();
-    if (!shown)
-        obtainWholeList();
-}
-
-bool SuggestionModel::showRowsBetween(bool nextToTheFirst)
-{
     SuggestionSelection::Window between;
-    const QString after = m_first.isEmpty() ? QString() : m_first.constLast();
-    const QString before = m_last.isEmpty() ? QString() : m_last.constFirst();
-    if (const SuggestionPool *texts = textsHolding(m_lookedText))
-        between = texts->window(m_lookedText, m_screenful, after, before);
-    else if (DBManager::GetSearchSuggestionWindow(m_collection, m_lookedText, m_screenful, after, before, between) != 0)
-        return false;
+    if (!lookUpWindow(m_text, m_first.isEmpty() ? QString() : m_first.constLast(),
+                      m_last.isEmpty() ? QString() : m_last.constFirst(), between))
+        return;
+    beginResetModel();
+    m_first += between.first;
     if (between.complete) {
-        m_first += between.first;
         m_first += m_last;
         m_last.clear();
         m_complete = true;
-        return true;
+    } else {
+        m_last = between.last + m_last;
     }
-    if ((nextToTheFirst ? between.first : between.last).isEmpty())
-        return false;
-    m_first += between.first;
-    m_last = between.last + m_last;
-    return true;
-}
-
-void SuggestionModel::obtainWholeList()
-{
-    emit wholeListWanted(m_collection);
-    if (m_whole)
-        return;
-    auto list = QSharedPointer<SuggestionList>::create();
-    if (DBManager::GetAvailableSearchSuggestions(m_collection, *list) == 0)
-        setWholeList(list);
+    endResetModel();
 }
 
 int SuggestionModel::rowCount(const QModelIndex &parent) const

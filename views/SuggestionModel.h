@@ -2,7 +2,8 @@
 #define VELMAR_SUGGESTIONMODEL_H
 
 #include "database/SuggestionList.h"
-#include "database/SuggestionPool.h"
+#include "database/SuggestionSelection.h"
+#include "database/SuggestionTexts.h"
 
 #include <QAbstractListModel>
 #include <QSharedPointer>
@@ -12,16 +13,13 @@
 namespace Velmar {
 
 // The rows the search field's completer looks at: the collection's
-// suggestions that start with the text typed, in the whole list's order.
-// Until the whole list is read, each text shows those that certainly stand
-// first and last among its suggestions, a screenful of each found in one
-// pass, and the rows between them are looked up when the user moves on to
-// them; a text that extends one whose rows were all shown is looked up
-// among them, one that extends a text looked up in the file among the
-// suggestions that pass met, and any text among every text of the
-// suggestions once they were read ahead. The whole list is asked for only
-// where the order of texts that differ but for case decides what is shown
-// next.
+// suggestions that start with the text typed, in their order. Once the
+// whole list is there, they are a stretch of it. Before, each text shows
+// the first and the last screenful of its suggestions (its window), and
+// the rows between them are fetched when the user moves on to them; the
+// window is looked up among texts in memory that hold every suggestion of
+// the text (those of the last pass over the file, or every text read
+// ahead), else in one pass over the file.
 class SuggestionModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -39,10 +37,9 @@ public:
     // From then on every text is looked up in it; the rows shown are
     // looked up again.
     void setWholeList(const QSharedPointer<const SuggestionList> &list);
-    // Every text of the suggestions, as a pass over the file meets them:
-    // until the whole list comes, texts are looked up among them, with the
-    // very rows a look-up in the file gives.
-    void setEveryText(const QSharedPointer<const SuggestionPool> &texts);
+    // Every text of the suggestions, read ahead: until the whole list
+    // comes, texts are looked up among them.
+    void setEveryText(const QSharedPointer<const SuggestionTexts> &texts);
     bool hasEveryText() const { return !m_everyText.isNull(); }
 
     // Shows the suggestions that start with the text, case ignored as
@@ -50,56 +47,42 @@ public:
     void showStartingWith(const QString &text);
     QString text() const { return m_text; }
     // Whether every row of the text is shown, not only its first and last.
-    bool showsEveryRow() const;
+    bool showsEveryRow() const { return m_whole || m_complete; }
     // The rows shown that stand first among the text's suggestions; those
     // after them stand last, with rows left out between unless every row
     // is shown.
-    int firstRows() const;
-    // Shows every row of the text shown, the whole list read first if need be.
-    void showEveryRow();
+    int firstRows() const { return m_whole ? rowCount() : int(m_first.size()); }
     // Before the current row moves by one (`step` -1 or 1, wrapping at both
-    // ends): shows the rows it moves to when they are left out.
+    // ends): fetches the rows it moves to when they are left out.
     void showRowsAfterMove(int row, int step);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-signals:
-    // The whole list is needed now; a receiver connected directly may hand
-    // it over (setWholeList), else the model reads it itself.
-    void wholeListWanted(QUuid collection);
-
 private:
     // The rows of the text, without a reset.
     void lookUp(const QString &text);
-    // Looks up rows left out between the first and the last ones shown;
-    // false when none could be told without the whole list.
-    bool showRowsBetween(bool nextToTheFirst);
-    // What holds every suggestion of the text in memory; null when only
-    // the file does.
-    const SuggestionPool *textsHolding(const QString &text) const;
-    void obtainWholeList();
+    // The window of the text between the bounds; false when the file
+    // could not be read.
+    bool lookUpWindow(const QString &text, const QString &after, const QString &before,
+                      SuggestionSelection::Window &out);
 
     QUuid m_collection;
     int m_screenful = s_screenful;
     QSharedPointer<const SuggestionList> m_whole;
     QString m_text;
-    // Whether the rows are those of m_text.
+    // Whether the rows are those of m_text (not after a failed read).
     bool m_shown = false;
-    // The text the rows were looked up for without the whole list, and
-    // whether they were read (not after a failed read).
-    QString m_lookedText;
-    bool m_looked = false;
-    // The rows shown: a stretch of the whole list, or the first and the
-    // last rows looked up.
+    // Of the whole list: the stretch of the text.
     int m_firstRow = 0;
     int m_lastRow = 0;
+    // Else the text's window.
     QStringList m_first;
     QStringList m_last;
     bool m_complete = true;
-    // Every suggestion of the last text looked up in the file.
-    SuggestionPool m_matches;
-    QSharedPointer<const SuggestionPool> m_everyText;
+    // Every suggestion of the text of the last pass over the file.
+    QSharedPointer<SuggestionTexts> m_matches;
+    QSharedPointer<const SuggestionTexts> m_everyText;
 };
 
 } // namespace Velmar

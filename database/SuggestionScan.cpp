@@ -1,0 +1,187 @@
+#include "database/SuggestionScan.h"
+
+#include "database/CollectionFileConnection.h"
+#include "database/SqliteHandle.h"
+#include "database/SuggestionOrder.h"
+#include "database/SuggestionTexts.h"
+
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace Velmar {
+
+namespace {
+
+// A thread asked to stop looks at that no more often than this many rows.
+const int s_rowsBetweenStopChecks = 256;
+
+using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
+
+Statement prepare(sqlite3 *handle, const QString &sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+    return Statement(statement, &sqlite3_finalize);
+}
+
+bool isAscii(const unsigned char *text, int bytes)
+{
+    unsigned char any = 0;
+    for (int i = 0; i < bytes; ++i)
+        any |= text[i];
+    return any < 0x80;
+}
+
+// The ids of the collection's cards that exist, ascending: a map row may
+// name a card the file does not have.
+bool readCards(sqlite3 *handle, qint64 collectionId, std::vector<qint64> &cards)
+{
+    const Statement statement = prepare(
+        handle, QStringLiteral("SELECT P.ID FROM COLLECTION_PAGE_MAP CMAP CROSS JOIN PAGE P "
+                               "WHERE CMAP.COLLECTION_ID = %1 AND P.ID = CMAP.PAGE_ID")
+                    .arg(collectionId));
+    if (!statement)
+        return false;
+    int step;
+    while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
+        cards.push_back(sqlite3_column_int64(statement.get(), 0));
+    std::sort(cards.begin(), cards.end());
+    cards.erase(std::unique(cards.begin(), cards.end()), cards.end());
+    return step == SQLITE_DONE;
+}
+
+} // namespace
+
+bool SuggestionScan::take(sqlite3_stmt *statement, int column, const QByteArray &prefixUtf8, SuggestionTexts &out)
+{
+    QString text;
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return true;
+    case SQLITE_INTEGER:
+        text = QString::number(sqlite3_column_int64(statement, column));
+        break;
+    case SQLITE_FLOAT:
+        text = QVariant(sqlite3_column_double(statement, column)).toString();
+        break;
+    case SQLITE_BLOB: {
+        const void *blob = sqlite3_column_blob(statement, column);
+        text = QString::fromUtf8(static_cast<const char *>(blob), blob ? sqlite3_column_bytes(statement, column) : 0);
+        break;
+    }
+    default: {
+        // Most names and codes are ASCII and told apart from the prefix in
+        // their UTF-8, without a conversion.
+        const auto *utf8 = sqlite3_column_text(statement, column);
+        const int bytes = sqlite3_column_bytes(statement, column);
+        if (!utf8)
+            return false;
+        if (bytes == 0)
+            return true;
+        const int starts = SuggestionOrder::startsWithAscii(reinterpret_cast<const char *>(utf8), bytes, prefixUtf8);
+        if (starts == 0)
+            return true;
+        if (starts > 0 && isAscii(utf8, bytes)) {
+            out.appendAscii(reinterpret_cast<const char *>(utf8), bytes);
+            return true;
+        }
+        // In UTF-16, as the driver reads texts.
+        const void *utf16 = sqlite3_column_text16(statement, column);
+        if (!utf16)
+            return false;
+        const QStringView view(static_cast<const char16_t *>(utf16), sqlite3_column_bytes16(statement, column) / 2);
+        if (!view.isEmpty() && (starts > 0 || SuggestionOrder::startsWith(view, out.prefix())))
+            out.append(view);
+        return true;
+    }
+    }
+    if (!text.isEmpty() && SuggestionOrder::startsWith(text, out.prefix()))
+        out.append(text);
+    return true;
+}
+
+SuggestionScan::Result SuggestionScan::run(QSqlDatabase &connection, qint64 collectionId,
+                                           const QStringList &cardColumns, const QStringList &chipColumns,
+                                           int rowsPerStatement, const std::function<bool()> &stopRequested,
+                                           SuggestionTexts &out)
+{
+    sqlite3 *const handle = SqliteHandle::of(connection);
+    std::vector<qint64> cards;
+    if (!handle || !readCards(handle, collectionId, cards))
+        return Failed;
+    const QByteArray prefixUtf8 = out.prefix().toUtf8();
+    struct Table {
+        QString name;
+        QString card;
+        const QStringList &columns;
+    };
+    const Table tables[] = {{QStringLiteral("PAGE P"), QStringLiteral("P.ID"), cardColumns},
+                            {QStringLiteral("\"ROW\" R"), QStringLiteral("R.PAGE_ID"), chipColumns}};
+    for (const Table &table : tables) {
+        if (table.columns.isEmpty())
+            continue;
+        const QString id = table.card.left(1) + QStringLiteral(".ID");
+        QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                          .arg(id, table.card, table.columns.join(QLatin1Char(',')), table.name);
+        if (rowsPerStatement > 0)
+            sql += QStringLiteral(" WHERE %1 > ?1 ORDER BY %1 LIMIT %2").arg(id).arg(rowsPerStatement);
+        // The rows of a card are stored together: its test is remembered.
+        qint64 lastCard = 0;
+        bool lastCardKnown = false;
+        bool lastCardCounts = false;
+        qint64 lastId = std::numeric_limits<qint64>::min();
+        for (int rows = rowsPerStatement; rowsPerStatement <= 0 || rows == rowsPerStatement;) {
+            // Between two statements, none open: a file changed since the
+            // look began is opened again, and read again from the start.
+            if (rowsPerStatement > 0) {
+                if (stopRequested())
+                    return Stopped;
+                if (CollectionFileConnection::reopenIfChanged(connection))
+                    return Changed;
+            }
+            sqlite3 *const current = SqliteHandle::of(connection);
+            const Statement statement = current ? prepare(current, sql) : Statement(nullptr, &sqlite3_finalize);
+            if (!statement)
+                return Failed;
+            if (rowsPerStatement > 0)
+                sqlite3_bind_int64(statement.get(), 1, lastId);
+            const int columns = sqlite3_column_count(statement.get());
+            rows = 0;
+            int step;
+            while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+                if (++rows % s_rowsBetweenStopChecks == 0 && stopRequested())
+                    return Stopped;
+                lastId = sqlite3_column_int64(statement.get(), 0);
+                const qint64 card = sqlite3_column_int64(statement.get(), 1);
+                if (!lastCardKnown || card != lastCard) {
+                    lastCard = card;
+                    lastCardKnown = true;
+                    lastCardCounts = std::binary_search(cards.begin(), cards.end(), card);
+                }
+                if (!lastCardCounts)
+                    continue;
+                for (int column = 2; column < columns; ++column) {
+                    if (!take(statement.get(), column, prefixUtf8, out))
+                        return Failed;
+                }
+            }
+            if (step != SQLITE_DONE)
+                return stopRequested() ? Stopped : Failed;
+            if (rowsPerStatement <= 0)
+                break;
+        }
+    }
+    return Read;
+}
+
+} // namespace Velmar
