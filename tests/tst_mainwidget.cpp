@@ -211,8 +211,8 @@ void TestMainWidget::everyConnectionIsMadeAndItsTypesAreKnown()
     QVERIFY2(g_connectWarnings.isEmpty(), qPrintable(g_connectWarnings.join(QLatin1Char('\n'))));
     QVERIFY2(main->failedConnections().isEmpty(), qPrintable(main->failedConnections().join(QLatin1Char('\n'))));
     // Three task buttons, the 37 connections of the wiring table, and the
-    // search field's start and its request for the whole list of suggestions.
-    QCOMPARE(main->connectionCount(), 42);
+    // search field's start.
+    QCOMPARE(main->connectionCount(), 41);
 
     // Every type in a signature of the main widget and of the views it
     // listens to is known by the name the signature spells, so that queued

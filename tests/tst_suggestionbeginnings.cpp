@@ -91,6 +91,7 @@ private slots:
     void aShorterTextIsLookedUpWhole();
     void aShorterTextTypedAfterASearch();
     void upWrapsToTheLastRow();
+    void codesAloneOfferABlobForItsBeginning();
 
 private:
     FixtureFolder m_folder;
@@ -140,6 +141,22 @@ void TestSuggestionBeginnings::initTestCase()
         chip(third, row, QStringLiteral("T-%1").arg(row, 3, 10, QLatin1Char('0')), QString());
     chip(third, 71, QStringLiteral("TZ-1"), QStringLiteral("Tzar"));
     chip(third, 72, QStringLiteral("TZ-2"), QStringLiteral("TZAR"));
+    // A Z before an accented letter; texts shorter than the typed text, in
+    // this order; accented first letters differing only in case; the
+    // number 4711 again as a text and as a blob.
+    const qint64 fourth = card(4, QStringLiteral("Card of names"));
+    int fourthRow = 0;
+    for (const QString &name : {QStringLiteral("Bronze Étoile"), QStringLiteral("Hazé"), QStringLiteral("Red"),
+                                QStringLiteral("Red Rose"), QStringLiteral("Redwood"), QStringLiteral("REDWOOD"),
+                                QStringLiteral("Élan"), QStringLiteral("écru"), QStringLiteral("Ébène"),
+                                QStringLiteral("étoile")}) {
+        ++fourthRow;
+        chip(fourth, fourthRow, QStringLiteral("N-%1").arg(fourthRow), name);
+    }
+    const qint64 textNumber = chip(fourth, ++fourthRow, QStringLiteral("4711"), QString());
+    const qint64 blobNumber = chip(fourth, ++fourthRow, QStringLiteral("placeholder"), QString());
+    writer->exec(QStringLiteral("UPDATE \"ROW\" SET CODE = CAST('4711' AS BLOB) WHERE ID = %1").arg(blobNumber));
+    QVERIFY(textNumber > 0);
     // The map names a card the file does not have, whose chips are stored.
     const qint64 missing = second + 1000;
     writer->mapCard(id, missing);
@@ -181,6 +198,13 @@ void TestSuggestionBeginnings::offeredAsTheWholeListOffersThem_data()
     QTest::newRow("more than a screenful, the last equal but for case") << "t" << QStringList{"T-001", "Tzar", "TZAR"}
                                                                           << QStringList();
     QTest::newRow("nothing begins with it") << "Q" << QStringList() << QStringList();
+    QTest::newRow("a Z before an accented letter") << "BRONZE É" << QStringList{"Bronze Étoile"} << QStringList();
+    QTest::newRow("a Z before an accented letter, its end") << "HAZÉ" << QStringList{"Hazé"} << QStringList{"Hazel"};
+    QTest::newRow("shorter texts are not offered") << "RED R" << QStringList{"Red Rose"}
+                                                    << QStringList{"Red", "Redwood", "REDWOOD"};
+    QTest::newRow("accented first letters equal but for case") << "É" << QStringList{"Élan", "écru", "Ébène", "étoile"}
+                                                                << QStringList();
+    QTest::newRow("a number, a text and a blob of it, once") << "471" << QStringList{"4711"} << QStringList();
 }
 
 void TestSuggestionBeginnings::offeredAsTheWholeListOffersThem()
@@ -287,6 +311,27 @@ void TestSuggestionBeginnings::upWrapsToTheLastRow()
     QTest::keyClick(bar.textField(), Qt::Key_Down, Qt::ControlModifier);
     QTest::keyClick(bar.textField(), Qt::Key_Down, Qt::ControlModifier);
     QCOMPARE(bar.textField()->completer()->currentCompletion(), expected.first());
+}
+
+void TestSuggestionBeginnings::codesAloneOfferABlobForItsBeginning()
+{
+    // Search orders that name no name column: the codes alone, a code
+    // stored as a blob among them, once with the number and text it
+    // repeats.
+    const QVector<qint64> pageOrder = DBManager::s_page_name_search_order;
+    const QVector<qint64> rowOrder = DBManager::s_row_name_search_order;
+    DBManager::s_page_name_search_order.clear();
+    DBManager::s_row_name_search_order.clear();
+    SuggestionSelection::Window window;
+    const int status = DBManager::GetSearchSuggestionWindow(deck, QStringLiteral("47"), 32, QString(), QString(), window);
+    QStringList whole;
+    const int wholeStatus = DBManager::GetAvailableSearchSuggestions(deck, whole);
+    DBManager::s_page_name_search_order = pageOrder;
+    DBManager::s_row_name_search_order = rowOrder;
+    QCOMPARE(status, 0);
+    QCOMPARE(window.first, QStringList{QStringLiteral("4711")});
+    QCOMPARE(wholeStatus, 0);
+    QCOMPARE(whole.filter(QStringLiteral("4711")), QStringList{QStringLiteral("4711")});
 }
 
 QTEST_MAIN(TestSuggestionBeginnings)
