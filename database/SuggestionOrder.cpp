@@ -1,6 +1,6 @@
 #include "database/SuggestionOrder.h"
 
-#include "database/InterfaceIdleGate.h"
+#include "database/DBManager.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -228,14 +228,14 @@ bool sortedPlaces(const QVector<QStringView> &texts, KeyOf keyOf, Less less, QVe
     std::vector<Keyed> keyed;
     keyed.reserve(size_t(texts.size()));
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        if (i % s_textsBetweenStopChecks == s_textsBetweenStopChecks - 1 && InterfaceIdleGate::stopRequested())
+        if (i % s_textsBetweenStopChecks == s_textsBetweenStopChecks - 1 && DBManager::stopRequested())
             return false;
         keyed.push_back({keyOf(texts.at(i)), quint32(i)});
     }
     unsigned comparisons = 0;
     try {
         std::sort(keyed.begin(), keyed.end(), [&](const Keyed &left, const Keyed &right) {
-            if (++comparisons % 4096 == 0 && InterfaceIdleGate::stopRequested())
+            if (++comparisons % 4096 == 0 && DBManager::stopRequested())
                 throw Interrupted();
             return left.key != right.key ? left.key < right.key : less(texts.at(left.index), texts.at(right.index));
         });
@@ -277,7 +277,7 @@ bool reorder(Texts &texts, const QVector<quint32> &places, bool distinct)
     Texts ordered;
     ordered.reserve(texts.size());
     for (qsizetype i = 0; i < places.size(); ++i) {
-        if (i % s_textsBetweenStopChecks == s_textsBetweenStopChecks - 1 && InterfaceIdleGate::stopRequested())
+        if (i % s_textsBetweenStopChecks == s_textsBetweenStopChecks - 1 && DBManager::stopRequested())
             return false;
         const auto &text = texts.at(places.at(i));
         if (!distinct || ordered.isEmpty() || ordered.constLast() != text)

@@ -662,7 +662,7 @@ void TestMainWidgetReadAhead::aFailedReadIsReadOnTheSpot()
         main->pickNearestColor(red);
         QCOMPARE(recorder.offered, offeredOnTheSpot);
     } else {
-        QVERIFY(QMetaObject::invokeMethod(main.get(), "searchSuggestionsWanted", Q_ARG(QUuid, m_big)));
+        QVERIFY(QMetaObject::invokeMethod(main->readAheadPolicy(), "searchSuggestionsWanted", Q_ARG(QUuid, m_big)));
         QVERIFY(main->searchField()->suggestions()->hasWholeList());
         SearchWidget alone;
         QStringList shown;
