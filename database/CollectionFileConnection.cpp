@@ -1,7 +1,7 @@
 #include "database/CollectionFileConnection.h"
 
+#include "database/DBManager.h"
 #include "database/GuardedVfs.h"
-#include "database/InterfaceIdleGate.h"
 #include "database/MatchEntriesFunction.h"
 #include "database/SqliteHandle.h"
 #include "database/UpperCaseCollation.h"
@@ -61,30 +61,25 @@ const int lockWaitMs = 5000;
 
 // Waits for a writer's lock in steps of a few milliseconds, up to the
 // driver's time, but gives up at once on a thread asked to stop: the
-// picker closing never waits for a writer through a thread's read. A thread
-// that reads ahead for the interface pauses here too while it is busy, and
-// runs while the interface waits here: it may hold the lock waited for.
+// picker closing never waits for a writer through a thread's read.
 int waitForLock(void *, int attempt)
 {
     // Steps of 1, 2, ... up to 10 ms: the time waited before this attempt.
     const qint64 waitedMs = attempt < 10 ? qint64(attempt) * (attempt + 1) / 2 : 55 + qint64(attempt - 10) * 10;
-    if (waitedMs >= lockWaitMs || InterfaceIdleGate::stopRequested())
+    if (waitedMs >= lockWaitMs || DBManager::stopRequested())
         return 0;
-    InterfaceIdleGate::interfaceWaitsForLock(true);
     QThread::msleep(ulong(qMin(attempt + 1, 10)));
-    InterfaceIdleGate::interfaceWaitsForLock(false);
-    return QThread::currentThread()->isInterruptionRequested() ? 0 : 1;
+    return DBManager::stopRequested() ? 0 : 1;
 }
 
 // SQLite's steps between two looks at whether the thread was asked to
 // stop: a statement that gives no row for a long while (an aggregate over
-// a big deck, a sort) ends within them when it was, and a thread that reads
-// ahead for the interface pauses there while the interface is busy.
+// a big deck, a sort) ends within them when it was.
 const int stepsBetweenStopChecks = 1000;
 
 int stopCheck(void *)
 {
-    return InterfaceIdleGate::stopRequested() ? 1 : 0;
+    return DBManager::stopRequested() ? 1 : 0;
 }
 
 } // namespace

@@ -4,12 +4,18 @@
 
 #include <QSqlQuery>
 
+#include <limits>
+
 namespace Velmar {
 
 namespace {
 
 // Runs of a statement at the most, each after the file changed again.
 const int s_runs = 5;
+
+// Cards a statement of a walk over the cards covers: about a thousand
+// chips of a deck of seven-chip cards.
+const int s_cardsPerStatement = 150;
 
 } // namespace
 
@@ -52,13 +58,18 @@ bool CollectionQuery::runWhole(const QSqlDatabase &database, const Look &look)
 {
     QSqlDatabase connection = database;
     for (int run = 1;; ++run) {
+        const quint64 generation = CollectionFileConnection::generation(connection);
         if (look(connection))
             return true;
         // A writer that comes or goes shows itself in steps (its log made or
         // removed, its index made or removed), each of which may fail a look
         // begun before it; a file that changes all the time must not keep
-        // the caller here.
-        if (run == s_runs || !CollectionFileConnection::reopenIfChanged(connection))
+        // the caller here. A look of several statements may have seen the
+        // change itself.
+        if (run == s_runs)
+            return false;
+        const bool changed = CollectionFileConnection::reopenIfChanged(connection);
+        if (!changed && CollectionFileConnection::generation(connection) == generation)
             return false;
     }
 }
@@ -88,6 +99,76 @@ bool CollectionQuery::forEachRow(const QSqlDatabase &database, const QString &st
     if (!read && failure)
         *failure = error;
     return read;
+}
+
+bool CollectionQuery::forEachRowByCards(const QSqlDatabase &database, qint64 collectionId, const QString &statement,
+                                        const std::function<void()> &restart, const RowVisitor &row, QSqlError *failure)
+{
+    QSqlError error;
+    const bool read = runWhole(database, [&](const QSqlDatabase &connection) {
+        if (restart)
+            restart();
+        return runByCards(connection, collectionId, statement, row, error);
+    });
+    if (!read && failure)
+        *failure = error;
+    return read;
+}
+
+bool CollectionQuery::runByCards(const QSqlDatabase &database, qint64 collectionId, const QString &statement,
+                                 const RowVisitor &row, QSqlError &error)
+{
+    if (!database.isOpen()) {
+        error = QSqlError(QStringLiteral("The collection file is not open"), QString(), QSqlError::ConnectionError);
+        return false;
+    }
+    QSqlQuery bound(database);
+    bound.setForwardOnly(true);
+    QSqlQuery rows(database);
+    rows.setForwardOnly(true);
+    const auto failed = [&error](const QSqlQuery &query) {
+        error = query.lastError();
+        if (!error.isValid())
+            error = QSqlError(QStringLiteral("The statement did not run"), QString(), QSqlError::StatementError);
+        return false;
+    };
+    if (!bound.prepare(QStringLiteral("SELECT MAX(PAGE_ID) FROM (SELECT PAGE_ID FROM COLLECTION_PAGE_MAP "
+                                      "WHERE COLLECTION_ID = :collection AND PAGE_ID > :from ORDER BY PAGE_ID LIMIT %1)")
+                           .arg(s_cardsPerStatement)))
+        return failed(bound);
+    if (!rows.prepare(statement))
+        return failed(rows);
+    QSqlDatabase connection = database;
+    QVariant from = std::numeric_limits<qint64>::min();
+    for (;;) {
+        bound.bindValue(QStringLiteral(":collection"), collectionId);
+        bound.bindValue(QStringLiteral(":from"), from);
+        if (!bound.exec() || !bound.next())
+            return failed(bound);
+        const QVariant to = bound.value(0);
+        bound.finish();
+        if (to.isNull())
+            return true;
+        rows.bindValue(QStringLiteral(":from"), from);
+        rows.bindValue(QStringLiteral(":to"), to);
+        if (!rows.exec())
+            return failed(rows);
+        while (rows.next()) {
+            if (!row(rows)) {
+                rows.finish();
+                return true;
+            }
+        }
+        // The driver reports the end of the rows and a step that failed alike.
+        if (rows.lastError().isValid())
+            return failed(rows);
+        rows.finish();
+        from = to;
+        if (CollectionFileConnection::reopenIfChanged(connection)) {
+            error = QSqlError(QStringLiteral("The collection file changed"), QString(), QSqlError::StatementError);
+            return false;
+        }
+    }
 }
 
 int CollectionQuery::firstRow(const QSqlDatabase &database, const QString &statement, const QVariantMap &values,

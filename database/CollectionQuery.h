@@ -50,6 +50,18 @@ public:
     static bool forEachRowOnce(const QSqlDatabase &database, const QString &statement, const QVariantMap &values,
                                const RowVisitor &row, QSqlError *failure = nullptr);
 
+    // The statement run on a few hundred cards of the collection at a time,
+    // in the order of their ids, the cards' ids bounded by the placeholders
+    // ":from" (below) and ":to" (at most) it compares CMAP.PAGE_ID with:
+    // each statement is short and steps to its end before the next, so a
+    // thread starved of the processor between two of them holds no lock
+    // nor read mark of the file meanwhile. A commit of another program met
+    // between two statements reads them again from the first, `restart`
+    // called before; as a statement, read whole or not at all.
+    static bool forEachRowByCards(const QSqlDatabase &database, qint64 collectionId, const QString &statement,
+                                  const std::function<void()> &restart, const RowVisitor &row,
+                                  QSqlError *failure = nullptr);
+
     // The first row of the statement: 1 and the row in `out`, 0 when there
     // is none, -1 when the statement failed.
     static int firstRow(const QSqlDatabase &database, const QString &statement, const QVariantMap &values,
@@ -66,6 +78,9 @@ private:
     // One run of the statement; false on a failure, with its error.
     static bool runOnce(const QSqlDatabase &database, const QString &statement, const QVariantMap &values,
                         const RowVisitor &row, QSqlError &error);
+    // One walk over the cards; false also when the file changed meanwhile.
+    static bool runByCards(const QSqlDatabase &database, qint64 collectionId, const QString &statement,
+                           const RowVisitor &row, QSqlError &error);
 };
 
 } // namespace Velmar

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <algorithm>
 
@@ -32,6 +33,9 @@ namespace {
 const QString enumeratorConnection = QStringLiteral("collectionEnumerator");
 const QString probeConnection = QStringLiteral("tmpCheckAvailability");
 const QString collectionFolder = QStringLiteral("Contents/Resources");
+
+// Set by the job a thread runs, for that job's time.
+thread_local const std::atomic<bool> *t_stopFlag = nullptr;
 
 // Whether the UUID column holds the uuid, written with braces or without.
 QString uuidMatches(const QUuid &uuid)
@@ -320,6 +324,17 @@ Mood DBManager::toMood(int value)
 bool DBManager::RowOrder(const DB::ColorEntry &left, const DB::ColorEntry &right)
 {
     return left.rowIndex < right.rowIndex;
+}
+
+bool DBManager::stopRequested()
+{
+    return (t_stopFlag && t_stopFlag->load(std::memory_order_relaxed))
+        || QThread::currentThread()->isInterruptionRequested();
+}
+
+void DBManager::setStopFlag(const std::atomic<bool> *flag)
+{
+    t_stopFlag = flag;
 }
 
 } // namespace Velmar

@@ -26,6 +26,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <atomic>
 #include <vector>
 
 class QSqlError;
@@ -212,6 +213,14 @@ public:
     static int GetColorEntriesByIds(const QUuid &collection, const QVector<qint64> &rowIds,
                                     QHash<qint64, DB::ColorEntry> &out);
 
+    // Whether the long reads of the calling thread should give up: the flag
+    // it set is raised, or its QThread was asked to stop. Checked between
+    // rows and within SQLite's steps, also in a wait for a writer's lock.
+    static bool stopRequested();
+    // The flag that stops the calling thread's reads from now on; null for
+    // none. It must outlive the reads, or be unset before it goes.
+    static void setStopFlag(const std::atomic<bool> *flag);
+
 private:
     DBManager() = default;
 
@@ -243,8 +252,6 @@ private:
     // read whole.
     static void loadEntries(const QSqlDatabase &database, const QString &statement, DB::ColorPage &page);
     static bool countIsNotZero(const QUuid &collection, const QString &statement);
-    // Whether the long reads should give up: their thread was asked to stop.
-    static bool stopRequested();
     // The texts of the suggestions that start with the prefix of `out`, in
     // statements of that many rows (0: one statement per table); false
     // when they could not be read whole.

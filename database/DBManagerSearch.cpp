@@ -7,7 +7,6 @@
 #include "database/CollectionFileConnection.h"
 #include "database/CollectionQuery.h"
 #include "database/DBStructure.h"
-#include "database/InterfaceIdleGate.h"
 #include "database/MatchEntriesFunction.h"
 #include "database/SuggestionScan.h"
 #include "services/CollectionSettings.h"
@@ -164,13 +163,6 @@ int DBManager::GetAvailableSearchSuggestions(const QUuid &collection, Suggestion
         return loaded;
     return GetAvailableSearchSuggestions(connectionFor(collection), GetCollectionIdByUuid(collection),
                                          s_page_name_search_order, s_row_name_search_order, out);
-}
-
-bool DBManager::stopRequested()
-{
-    // A thread that reads ahead for the interface also pauses here while
-    // the interface is busy.
-    return InterfaceIdleGate::stopRequested();
 }
 
 int DBManager::GetAvailableSearchSuggestions(const QSqlDatabase &file, qint64 id,
@@ -332,16 +324,37 @@ int DBManager::GetColorEntryByColor(const QSqlDatabase &file, qint64 collectionI
 {
     out.reset();
     // Of the chips within the tolerance the closest one, so that an identical
-    // chip always wins over one two steps away.
-    const QString statement = QStringLiteral("SELECT     %1,     R.*").arg(collectionOfTheMap) + chipsOfCards
-        + QStringLiteral("WHERE     CMAP.COLLECTION_ID = %1     AND ABS(R.RED - %2) <= 2     AND ABS(R.GREEN - %3) <= 2     "
-                         "AND ABS(R.BLUE - %4) <= 2 ORDER BY (R.RED - %2) * (R.RED - %2) + (R.GREEN - %3) * (R.GREEN - %3) "
-                         "+ (R.BLUE - %4) * (R.BLUE - %4), R.ID LIMIT 1 ")
+    // chip always wins over one two steps away; the lowest id of those as
+    // close. Each few hundred cards give theirs.
+    const QString distance = QStringLiteral("(R.RED - %1) * (R.RED - %1) + (R.GREEN - %2) * (R.GREEN - %2) "
+                                            "+ (R.BLUE - %3) * (R.BLUE - %3)")
+                                 .arg(QString::number(color.red()), QString::number(color.green()),
+                                      QString::number(color.blue()));
+    const QString statement = QStringLiteral("SELECT     %1,     R.*, %2 AS VELMAR_DISTANCE").arg(collectionOfTheMap, distance)
+        + chipsOfCards
+        + QStringLiteral("WHERE     CMAP.COLLECTION_ID = %1     AND CMAP.PAGE_ID > :from AND CMAP.PAGE_ID <= :to     "
+                         "AND ABS(R.RED - %2) <= 2     AND ABS(R.GREEN - %3) <= 2     AND ABS(R.BLUE - %4) <= 2 "
+                         "ORDER BY VELMAR_DISTANCE, R.ID LIMIT 1 ")
               .arg(QString::number(collectionId), QString::number(color.red()),
                    QString::number(color.green()), QString::number(color.blue()));
     QSqlRecord chip;
-    if (CollectionQuery::firstRow(file, statement, chip) != 1)
+    double closest = 0.0;
+    qint64 closestId = 0;
+    const bool read = CollectionQuery::forEachRowByCards(
+        file, collectionId, statement, [&chip] { chip.clear(); },
+        [&](const QSqlQuery &query) {
+            const double away = query.value(QStringLiteral("VELMAR_DISTANCE")).toDouble();
+            const qint64 id = query.value(QStringLiteral("ID")).toLongLong();
+            if (chip.isEmpty() || away < closest || (away == closest && id < closestId)) {
+                chip = query.record();
+                closest = away;
+                closestId = id;
+            }
+            return true;
+        });
+    if (!read || chip.isEmpty())
         return -1;
+    chip.remove(chip.indexOf(QStringLiteral("VELMAR_DISTANCE")));
     out.fromSqlRecord(chip);
     return 0;
 }
@@ -381,25 +394,24 @@ int DBManager::GetAllColorMatchEntryFor(const QSqlDatabase &file, qint64 collect
     // Only what matching reads, gathered in the statement: a big deck's
     // hundred thousand rows would cost Qt a value for every column. A
     // change met reads them again from the start.
-    const QString statement = QStringLiteral("SELECT %1(R.ID,R.L,R.A,R.B)  FROM \"ROW\" R       "
-                                             "JOIN PAGE P ON R.PAGE_ID = P.ID       JOIN COLLECTION_PAGE_MAP CMAP "
-                                             "ON P.ID = CMAP.PAGE_ID  WHERE CMAP.COLLECTION_ID = %2 ")
-                                  .arg(MatchEntriesFunction::Name)
-                                  .arg(collectionId);
-    const bool read = CollectionQuery::runWhole(file, [&](const QSqlDatabase &connection) {
-        out.clear();
-        bool gathered = false;
-        MatchEntriesFunction::Gathering gathering(out);
-        return CollectionQuery::forEachRowOnce(connection, statement, QVariantMap(),
-                                               [&gathered](const QSqlQuery &query) {
-                                                   gathered = query.value(0).toInt() == 1;
-                                                   return false;
-                                               })
-            && gathered;
-    });
+    const QString statement = QStringLiteral("SELECT %1(R.ID,R.L,R.A,R.B)").arg(MatchEntriesFunction::Name) + chipsOfCards
+        + QStringLiteral("WHERE CMAP.COLLECTION_ID = %1 AND CMAP.PAGE_ID > :from AND CMAP.PAGE_ID <= :to")
+              .arg(collectionId);
+    bool gathered = true;
+    MatchEntriesFunction::Gathering gathering(out);
+    const bool read = CollectionQuery::forEachRowByCards(
+        file, collectionId, statement,
+        [&] {
+            out.clear();
+            gathered = true;
+        },
+        [&gathered](const QSqlQuery &query) {
+            gathered = gathered && query.value(0).toInt() == 1;
+            return true;
+        });
     // A thread asked to stop gives up within SQLite's steps, the statement
     // failing.
-    if (!read) {
+    if (!read || !gathered) {
         out.clear();
         return -1;
     }

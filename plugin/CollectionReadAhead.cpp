@@ -2,109 +2,109 @@
 
 #include "database/CollectionFileConnection.h"
 #include "database/DBManager.h"
-#include "database/InterfaceIdleGate.h"
+#include "plugin/ReadAheadPool.h"
 #include "services/ColorManager.h"
 
+#include <QDeadlineTimer>
+#include <QMutex>
 #include <QMutexLocker>
+#include <QRunnable>
 #include <QSqlDatabase>
+#include <QWaitCondition>
+
+#include <atomic>
 
 namespace Velmar {
 
-CollectionReadAhead::CollectionReadAhead(const Request &request, QObject *parent)
-    : QThread(parent)
-    , m_request(request)
-{
-    m_states[StageMatchTable] = request.matchTable ? Pending : LeftOut;
-    m_states[StageNearestChips] = request.pickColor.isValid() ? Pending : LeftOut;
-    m_states[StageSuggestionTexts] = request.suggestions ? Pending : LeftOut;
-    m_states[StageSuggestions] = request.suggestions ? Pending : LeftOut;
-}
+namespace {
 
-CollectionReadAhead::~CollectionReadAhead()
-{
-    InterfaceIdleGate::stop(this);
-    wait();
-}
+enum Stage { StageMatchTable, StageNearestChips, StageSuggestionTexts, StageSuggestions, StageCount };
+enum State { Pending, Running, Done, Failed, LeftOut };
 
-bool CollectionReadAhead::begin(Stage stage)
-{
-    // Not while the interface is busy: a stage it asks for meanwhile, it
-    // reads itself.
-    if (InterfaceIdleGate::stopRequested())
-        return false;
-    QMutexLocker locker(&m_lock);
-    if (m_states[stage] != Pending || isInterruptionRequested())
-        return false;
-    m_states[stage] = Running;
-    return true;
-}
+} // namespace
 
-template <typename Result>
-void CollectionReadAhead::finish(Stage stage, bool read, const Result &result, Result &kept)
+struct CollectionReadAhead::Shared {
+    // Guards all but the stop flag, which the job's reads look at.
+    QMutex lock;
+    QWaitCondition ended;
+    std::atomic<bool> stop{false};
+    bool begun = false;
+    bool finished = false;
+    State states[StageCount];
+    // Null once it has gone: its signals are emitted under the lock.
+    CollectionReadAhead *owner = nullptr;
+    // Results, read by the job, kept until taken.
+    QVector<ColorMatchEntry> matchTable;
+    NearestChips nearestChips;
+    QSharedPointer<const SuggestionTexts> suggestionTexts;
+    SuggestionList suggestions;
+
+    void run(const Request &request);
+    void readStages(const Request &request, const QSqlDatabase &file);
+    // Whether the job goes on with the stage; it then runs.
+    bool begin(Stage stage);
+    // The stage's result is kept when it was read whole and nobody asked
+    // the job to stop meanwhile.
+    template <typename Result>
+    bool finish(Stage stage, bool read, Result &&result, Result &kept);
+    void notify(void (CollectionReadAhead::*signal)());
+    // The queued job taken back: it never runs.
+    void takenBack();
+};
+
+void CollectionReadAhead::Shared::run(const Request &request)
 {
-    QMutexLocker locker(&m_lock);
-    if (read && !isInterruptionRequested()) {
-        kept = result;
-        m_states[stage] = Done;
-    } else {
-        m_states[stage] = Failed;
+    {
+        QMutexLocker locker(&lock);
+        begun = true;
     }
-    m_stageChanged.wakeAll();
-}
-
-void CollectionReadAhead::run()
-{
-    // At the interface's priority, so that nothing starves a read the
-    // interface waits for, but only while the interface has nothing to do:
-    // a roll, a switch or a key never waits for the reads.
-    InterfaceIdleGate::yieldsToInterface();
-    // Started from an event, the thread opens the file once that is handled.
-    if (!InterfaceIdleGate::stopRequested()) {
-        // Unique while the thread runs: the connection goes before it ends.
+    if (!stop) {
+        DBManager::setStopFlag(&stop);
+        // Unique while the job runs: the connection goes before it ends.
         const QString connectionName = QStringLiteral("read ahead %1").arg(quintptr(this), 0, 16);
         {
-            QSqlDatabase file = CollectionFileConnection::add(connectionName, m_request.filePath);
+            QSqlDatabase file = CollectionFileConnection::add(connectionName, request.filePath);
             if (CollectionFileConnection::open(file))
-                readStages(file);
+                readStages(request, file);
             file.close();
         }
         CollectionFileConnection::remove(connectionName);
+        DBManager::setStopFlag(nullptr);
     }
-
     // What was not read is read by whoever asks for it.
-    QMutexLocker locker(&m_lock);
-    for (State &state : m_states) {
+    QMutexLocker locker(&lock);
+    for (State &state : states) {
         if (state == Pending)
             state = Failed;
     }
-    m_stageChanged.wakeAll();
+    finished = true;
+    ended.wakeAll();
 }
 
-void CollectionReadAhead::readStages(const QSqlDatabase &file)
+void CollectionReadAhead::Shared::readStages(const Request &request, const QSqlDatabase &file)
 {
-    const qint64 id = m_request.collectionId;
+    const qint64 id = request.collectionId;
     // The nearest chips are looked for in the table, also when the
     // interface has read the table itself meanwhile.
     const bool tableStage = begin(StageMatchTable);
     QVector<ColorMatchEntry> table;
     bool tableRead = false;
-    if (tableStage || m_request.pickColor.isValid())
+    if (tableStage || request.pickColor.isValid())
         tableRead = DBManager::GetAllColorMatchEntryFor(file, id, table) == 0;
     if (tableStage)
-        finish(StageMatchTable, tableRead, table, m_matchTable);
+        finish(StageMatchTable, tableRead, QVector<ColorMatchEntry>(table), matchTable);
 
     if (begin(StageNearestChips)) {
         // As the pick looks them up: the chip within the tolerance first,
         // the nearest candidates only without one.
         NearestChips nearest;
-        tableRead = tableRead && !InterfaceIdleGate::stopRequested();
         if (tableRead) {
-            nearest.exactStatus = DBManager::GetColorEntryByColor(file, id, m_request.pickColor, nearest.exact);
-            if (nearest.exactStatus != 0)
-                ColorManager::MatchColor(ColorManager::fromRgb(m_request.pickColor), table, nearest.matches,
-                                         m_request.pickCandidates);
+            nearest.exactStatus = DBManager::GetColorEntryByColor(file, id, request.pickColor, nearest.exact);
+            if (nearest.exactStatus != 0 && !stop)
+                ColorManager::MatchColor(ColorManager::fromRgb(request.pickColor), table, nearest.matches,
+                                         request.pickCandidates);
         }
-        finish(StageNearestChips, tableRead, nearest, m_nearestChips);
+        finish(StageNearestChips, tableRead, std::move(nearest), nearestChips);
     }
     table.clear();
 
@@ -113,98 +113,190 @@ void CollectionReadAhead::readStages(const QSqlDatabase &file)
     QSharedPointer<const SuggestionTexts> texts;
     if (begin(StageSuggestionTexts)) {
         auto read = QSharedPointer<SuggestionTexts>::create();
-        if (DBManager::GetSuggestionTexts(file, id, m_request.pageNameSearchOrder, m_request.rowNameSearchOrder, *read)
+        if (DBManager::GetSuggestionTexts(file, id, request.pageNameSearchOrder, request.rowNameSearchOrder, *read)
             == 0)
             texts = read;
-        finish(StageSuggestionTexts, !texts.isNull(), texts, m_suggestionTexts);
-        if (texts)
-            emit suggestionTextsRead();
+        if (finish(StageSuggestionTexts, !texts.isNull(), QSharedPointer<const SuggestionTexts>(texts),
+                   suggestionTexts))
+            notify(&CollectionReadAhead::suggestionTextsRead);
     }
 
     // The texts read are sorted, not read again.
     if (begin(StageSuggestions)) {
-        SuggestionList suggestions;
-        const bool read = (texts ? DBManager::GetAvailableSearchSuggestions(texts, suggestions)
-                                 : DBManager::GetAvailableSearchSuggestions(file, id, m_request.pageNameSearchOrder,
-                                                                            m_request.rowNameSearchOrder, suggestions))
+        SuggestionList list;
+        const bool read = (texts ? DBManager::GetAvailableSearchSuggestions(texts, list)
+                                 : DBManager::GetAvailableSearchSuggestions(file, id, request.pageNameSearchOrder,
+                                                                            request.rowNameSearchOrder, list))
             == 0;
-        finish(StageSuggestions, read, suggestions, m_suggestions);
-        if (read)
-            emit suggestionsRead();
+        if (finish(StageSuggestions, read, std::move(list), suggestions))
+            notify(&CollectionReadAhead::suggestionsRead);
     }
 }
 
-bool CollectionReadAhead::awaitDone(Stage stage)
+bool CollectionReadAhead::Shared::begin(Stage stage)
 {
-    // Waited for, the read goes on while the interface is busy waiting, at
-    // the priority the interface would read it with itself.
-    if (m_states[stage] == Running) {
-        InterfaceIdleGate::interfaceWaitsFor(this);
-        while (m_states[stage] == Running)
-            m_stageChanged.wait(&m_lock);
-        InterfaceIdleGate::interfaceWaitsFor(nullptr);
-    }
-    if (m_states[stage] == Pending)
-        m_states[stage] = LeftOut;
-    if (m_states[stage] != Done)
+    QMutexLocker locker(&lock);
+    if (states[stage] != Pending || stop)
         return false;
-    // Given once: a second caller reads it itself.
-    m_states[stage] = LeftOut;
+    states[stage] = Running;
     return true;
 }
 
 template <typename Result>
-bool CollectionReadAhead::take(Stage stage, Result &kept, Result &out)
+bool CollectionReadAhead::Shared::finish(Stage stage, bool read, Result &&result, Result &kept)
 {
-    QMutexLocker locker(&m_lock);
-    if (!awaitDone(stage))
-        return false;
-    out = std::move(kept);
-    kept = Result();
+    QMutexLocker locker(&lock);
+    const bool done = read && !stop && states[stage] == Running;
+    if (done)
+        kept = std::move(result);
+    if (states[stage] == Running)
+        states[stage] = done ? Done : Failed;
+    return done;
+}
+
+void CollectionReadAhead::Shared::notify(void (CollectionReadAhead::*signal)())
+{
+    QMutexLocker locker(&lock);
+    if (owner)
+        (owner->*signal)();
+}
+
+void CollectionReadAhead::Shared::takenBack()
+{
+    for (State &state : states) {
+        if (state == Pending)
+            state = LeftOut;
+    }
+    finished = true;
+    ended.wakeAll();
+}
+
+CollectionReadAhead::CollectionReadAhead(const Request &request, QObject *parent)
+    : QObject(parent)
+    , m_request(request)
+    , m_shared(std::make_shared<Shared>())
+{
+    m_shared->owner = this;
+    m_shared->states[StageMatchTable] = request.matchTable ? Pending : LeftOut;
+    m_shared->states[StageNearestChips] = request.pickColor.isValid() ? Pending : LeftOut;
+    m_shared->states[StageSuggestionTexts] = request.suggestions ? Pending : LeftOut;
+    m_shared->states[StageSuggestions] = request.suggestions ? Pending : LeftOut;
+}
+
+CollectionReadAhead::~CollectionReadAhead()
+{
+    Shared *const shared = m_shared.get();
+    if (!shared)
+        return;
+    QMutexLocker locker(&shared->lock);
+    shared->owner = nullptr;
+    shared->stop.store(true);
+    if (m_job && !shared->begun && ReadAheadPool::tryTake(m_job)) {
+        delete m_job;
+        shared->takenBack();
+    }
+}
+
+void CollectionReadAhead::start()
+{
+    if (m_job)
+        return;
+    std::shared_ptr<Shared> shared = m_shared;
+    m_job = ReadAheadPool::start([shared, request = m_request] { shared->run(request); });
+}
+
+bool CollectionReadAhead::isFinished()
+{
+    QMutexLocker locker(&m_shared->lock);
+    return m_shared->finished;
+}
+
+bool CollectionReadAhead::wait(int msecs)
+{
+    QDeadlineTimer deadline(msecs);
+    QMutexLocker locker(&m_shared->lock);
+    while (!m_shared->finished) {
+        if (!m_shared->ended.wait(&m_shared->lock, deadline))
+            return m_shared->finished;
+    }
     return true;
+}
+
+template <typename Result>
+bool CollectionReadAhead::take(int stage, Result Shared::*kept, Result &out)
+{
+    QMutexLocker locker(&m_shared->lock);
+    Shared &shared = *m_shared;
+    // Not begun: taken over, with nothing read; the caller reads what it
+    // needs itself.
+    if (m_job && !shared.begun && !shared.finished && ReadAheadPool::tryTake(m_job)) {
+        delete m_job;
+        shared.takenBack();
+    }
+    State &state = shared.states[stage];
+    switch (state) {
+    case Running:
+        // Read on the spot rather than waited for.
+        shared.stop = true;
+        return false;
+    case Pending:
+        state = LeftOut;
+        return false;
+    case Done:
+        // Given once: a second caller reads it itself.
+        state = LeftOut;
+        out = std::move(shared.*kept);
+        shared.*kept = Result();
+        return true;
+    case Failed:
+    case LeftOut:
+        break;
+    }
+    return false;
 }
 
 bool CollectionReadAhead::takeMatchTable(QVector<ColorMatchEntry> &out)
 {
-    return take(StageMatchTable, m_matchTable, out);
+    return take(StageMatchTable, &Shared::matchTable, out);
 }
 
 bool CollectionReadAhead::takeNearestChips(const QColor &color, NearestChips &out)
 {
-    return color == m_request.pickColor && take(StageNearestChips, m_nearestChips, out);
+    return color == m_request.pickColor && take(StageNearestChips, &Shared::nearestChips, out);
 }
 
 bool CollectionReadAhead::takeSuggestionTexts(QSharedPointer<const SuggestionTexts> &out)
 {
-    return take(StageSuggestionTexts, m_suggestionTexts, out);
+    return take(StageSuggestionTexts, &Shared::suggestionTexts, out);
 }
 
 bool CollectionReadAhead::takeSuggestions(SuggestionList &out)
 {
-    return take(StageSuggestions, m_suggestions, out);
+    return take(StageSuggestions, &Shared::suggestions, out);
 }
 
 bool CollectionReadAhead::readsSuggestions()
 {
-    QMutexLocker locker(&m_lock);
-    return m_states[StageSuggestions] == Running;
+    QMutexLocker locker(&m_shared->lock);
+    return m_shared->states[StageSuggestions] == Running;
 }
 
 void CollectionReadAhead::cancel(SuggestionList *unclaimed)
 {
-    QMutexLocker locker(&m_lock);
-    InterfaceIdleGate::stop(this);
-    // A stage under way ends as failed, the thread being asked to stop.
-    for (State &state : m_states) {
+    QMutexLocker locker(&m_shared->lock);
+    Shared &shared = *m_shared;
+    shared.stop = true;
+    // A stage under way ends as failed, the job being asked to stop.
+    for (State &state : shared.states) {
         if (state != Running)
             state = LeftOut;
     }
     if (unclaimed)
-        *unclaimed = std::move(m_suggestions);
-    m_suggestions = SuggestionList();
-    m_suggestionTexts.reset();
-    m_matchTable = QVector<ColorMatchEntry>();
-    m_nearestChips = NearestChips();
+        *unclaimed = std::move(shared.suggestions);
+    shared.suggestions = SuggestionList();
+    shared.suggestionTexts.reset();
+    shared.matchTable = QVector<ColorMatchEntry>();
+    shared.nearestChips = NearestChips();
 }
 
 } // namespace Velmar

@@ -6,7 +6,6 @@
 #include "plugin/MainWidget.h"
 
 #include "database/DBManager.h"
-#include "database/InterfaceIdleGate.h"
 #include "plugin/CollectionReadAhead.h"
 #include "plugin/CollectionSelectWidget.h"
 #include "plugin/MyPaletteFullWidget.h"
@@ -30,6 +29,7 @@
 #include "views/TexturesWidget.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemWatcher>
@@ -110,6 +110,7 @@ MainWidget::MainWidget(MainWidget *&instance, QWidget *parent)
     registerTaskButton(2, -1);
     registerTaskButton(3, -1);
 
+    m_readAheadPolicy = new ReadAheadPolicy(this);
     const QUuid collection = Settings::uuidOfLastUsedCollection();
     prepareForCollection(collection);
 
@@ -126,6 +127,7 @@ MainWidget::MainWidget(MainWidget *&instance, QWidget *parent)
     m_colorWheel = new ColorWheelWidget(this);
     m_moodStrip = new MoodSelectWidget(this);
     m_searchField = new SearchWidget(this);
+    m_readAheadPolicy->setSearchField(m_searchField);
     m_cardRoller = new CardRollerWidget(this);
     m_tabBar = new TabBarWidget(this);
     m_colorSchemer = new ColorSchemerWidget(this);
@@ -188,20 +190,10 @@ MainWidget::~MainWidget()
         disconnect(qApp, nullptr, this, nullptr);
     for (QObject *child : children())
         disconnect(child, nullptr, this, nullptr);
-    // No thread outlives the picker: all are asked to stop at once, then
-    // each is waited for (those that let lists go do so now). They run at
-    // the interface's priority: nothing keeps them from ending.
-    const QList<CollectionReadAhead *> readers = findChildren<CollectionReadAhead *>(Qt::FindDirectChildrenOnly);
-    for (CollectionReadAhead *reader : readers)
-        reader->cancel();
-    const QList<QThread *> threads = findChildren<QThread *>(Qt::FindDirectChildrenOnly);
-    for (QThread *thread : threads)
-        InterfaceIdleGate::stop(thread);
-    for (QThread *thread : threads)
-        thread->wait();
-    qDeleteAll(findChildren<QThread *>(Qt::FindDirectChildrenOnly));
-    m_readAhead = nullptr;
-    m_suggestionReader = nullptr;
+    // The jobs reading ahead are asked to stop, and never waited for: the
+    // pool waits for them once the application goes.
+    delete m_readAheadPolicy;
+    m_readAheadPolicy = nullptr;
     // The files stay for the browser that may still be reading them.
     for (QTemporaryFile *file : qAsConst(m_linkFiles)) {
         file->setAutoRemove(false);
@@ -255,7 +247,7 @@ void MainWidget::makeConnections()
                    SLOT(collectionChangedInteractively(QUuid)));
     connectChecked(m_searchField, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)));
     connectChecked(m_searchField, SIGNAL(searchForPhrase(QString)), this, SLOT(searchForPhrase(QString)));
-    connectChecked(m_searchField, SIGNAL(searchStarted(QUuid)), this, SLOT(searchStarted(QUuid)));
+    connectChecked(m_searchField, SIGNAL(searchStarted(QUuid)), m_readAheadPolicy, SLOT(searchStarted(QUuid)));
     connectChecked(m_tabBar, SIGNAL(tabPageSelected(TabBarPage)), this, SLOT(tabPageSelected(TabBarPage)));
     connectChecked(m_colorSchemer, SIGNAL(schemeKindChangedInteractively(SchemeKind)), this,
                    SLOT(schemeKindChangedInteractively(SchemeKind)));
@@ -311,13 +303,8 @@ void MainWidget::prepareForCollection(const QUuid &collection)
     if (m_copyrightLabel && m_mottoLabel)
         updateLinkTexts(collection);
 
-    m_matchTable.clear();
-    m_matchTableCollection = collection;
-    m_matchTableRead = false;
-    m_matchTableWanted = false;
     // The next paint starts the reads ahead for this collection.
-    retireReadAhead();
-    m_readAheadPending = true;
+    m_readAheadPolicy->collectionChanged(collection);
 
     m_dizevizFolder.clear();
     m_dizevizFile.clear();
@@ -399,11 +386,7 @@ void MainWidget::paintEvent(QPaintEvent *event)
     painter.setPen(QColor(188, 188, 188));
     painter.drawLine(chooser.right() + 1, chooser.top(), chooser.right() + 1, height());
 
-    if (m_readAheadPending && !m_readAheadPosted) {
-        m_readAheadPosted = true;
-        // Once this paint is done, so that the reads take none of its time.
-        QTimer::singleShot(0, this, SLOT(startReadAhead()));
-    }
+    m_readAheadPolicy->painted();
 }
 
 void MainWidget::mouseMoveEvent(QMouseEvent *event)
@@ -446,6 +429,22 @@ void MainWidget::onMyPaletteChanged()
 void MainWidget::onMyPaletteSelectionChanged()
 {
     emit myPaletteSelectionChanged();
+}
+
+void MainWidget::readAheadNearestColor(const QColor &color)
+{
+    m_readAheadPolicy->readAheadNearestColor(color);
+}
+
+bool MainWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only a drag the roller takes may end in a drop it matches; a chip
+    // dragged from the roller to My palette needs no table.
+    if (event->type() == QEvent::DragEnter
+        && (watched == static_cast<QObject *>(m_cardRoller) || watched == static_cast<QObject *>(m_myPalette))
+        && CardRollerWidget::acceptsDrag(static_cast<QDragEnterEvent *>(event)->mimeData()))
+        m_readAheadPolicy->readMatchTableAhead();
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace Velmar

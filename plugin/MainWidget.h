@@ -4,6 +4,7 @@
 #include "database/ColorEntry.h"
 #include "database/ColorMatchEntry.h"
 #include "plugin/CollectionReadAhead.h"
+#include "plugin/ReadAheadPolicy.h"
 #include "inc/VelmarTypes.h"
 
 #include <QColor>
@@ -126,13 +127,15 @@ public:
     // collection has shown when there is a colour to match, or once a drop
     // may follow: the trend colours shown, a drag entering the roller or My
     // palette.
-    const QVector<ColorMatchEntry> &matchTable() const;
-    // The reads of the current collection under way on a thread of their
-    // own, or null; for tests.
-    CollectionReadAhead *readAhead() const { return m_readAhead; }
+    const QVector<ColorMatchEntry> &matchTable() const { return m_readAheadPolicy->matchTable(); }
+    // What is read ahead for the current collection, and when; for tests.
+    ReadAheadPolicy *readAheadPolicy() const { return m_readAheadPolicy; }
+    // The reads of the current collection under way on a thread of the
+    // pool, or null; for tests.
+    CollectionReadAhead *readAhead() const { return m_readAheadPolicy->readAhead(); }
     // The whole list of suggestions of the current collection read on a
-    // thread of its own once the search field is used, or null; for tests.
-    CollectionReadAhead *suggestionReader() const { return m_suggestionReader; }
+    // thread of the pool once the search field is used, or null; for tests.
+    CollectionReadAhead *suggestionReader() const { return m_readAheadPolicy->suggestionReader(); }
 
     // The task row. Ids: 1 save palette, 2 load palette, 3 help, 4 about,
     // 1000 and up for buttons of the picker dialog. The id goes right after
@@ -224,12 +227,6 @@ protected slots:
     void unzoomMyPaletteClicked();
     void unzoomMyPaletteAnimationFinished();
     void onKeyboardFocusChanged(QWidget *old, QWidget *now);
-    void startReadAhead();
-    void readAheadSuggestionTextsRead();
-    void readAheadSuggestionsRead();
-    void readAheadFinished();
-    void searchStarted(QUuid collection);
-    void startSuggestionReader(QUuid collection);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -239,9 +236,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // How many chips the pick offers at most.
-    static constexpr int s_nearestCandidates = 6;
-
     static QString proposedPalettePath(const QUuid &collection);
     // One text-signature connection, counted, and recorded when it fails.
     bool connectChecked(const QObject *sender, const char *signal, const QObject *receiver, const char *method);
@@ -259,44 +253,13 @@ private:
     // Moves the roller to a chip: its card (and that card's segment), then its row.
     void selectColorEntry(const QUuid &collection, const DB::ColorEntry &entry);
 
-    // The reads ahead of the collection shown before stop; the threads go
-    // once they have ended.
-    void retireReadAhead();
-    void retire(CollectionReadAhead *&thread);
-    // The suggestions of the collection shown before are let go of on a
-    // thread of their own, once the search field has let go of them too.
-    void releaseSuggestions();
-    void offerSuggestions(const QUuid &collection, const QSharedPointer<const SuggestionList> &suggestions);
-    // The read-ahead of the collection, when it reads for the current state.
-    CollectionReadAhead *readAheadFor(const QUuid &collection) const;
-    CollectionReadAhead *suggestionReaderFor(const QUuid &collection) const;
-    CollectionReadAhead *start(const CollectionReadAhead::Request &request);
-    // A drop may follow: the match table is read ahead, once the collection
-    // has painted, unless it is read or being read.
-    void readMatchTableAhead();
-
     QImage m_backgroundImage;
     QSize m_backgroundRequestSize;
     QImage m_headerImage;
     QRect m_headerBand;
     QString m_headerLink;
     QHash<QString, QTemporaryFile *> m_linkFiles;
-    mutable QVector<ColorMatchEntry> m_matchTable;
-    QUuid m_matchTableCollection;
-    mutable bool m_matchTableRead = false;
-    bool m_matchTableWanted = false;
-    // The thread that reads ahead for the current collection, started once
-    // the widget has painted the collection, so that it takes no time from
-    // that paint.
-    CollectionReadAhead *m_readAhead = nullptr;
-    bool m_readAheadPending = false;
-    bool m_readAheadPosted = false;
-    QColor m_readAheadColor;
-    // The whole list of suggestions, read only once the search field is
-    // used: most showings of a deck never ask for it.
-    CollectionReadAhead *m_suggestionReader = nullptr;
-    QSharedPointer<const SuggestionList> m_offeredSuggestions;
-    QVector<SuggestionList> m_releasedSuggestions;
+    ReadAheadPolicy *m_readAheadPolicy = nullptr;
     CollectionSelectWidget *m_collectionChooser = nullptr;
     ColorWheelWidget *m_colorWheel = nullptr;
     MoodSelectWidget *m_moodStrip = nullptr;

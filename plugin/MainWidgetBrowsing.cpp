@@ -120,7 +120,7 @@ void MainWidget::displayTabPageFor(TabBarPage page)
         m_huecast->show();
         m_huecast->doResize(QRect(0, 0, m_huecast->width(), m_huecast->height()));
         // Its colours are dragged to the roller, which looks for the nearest chip.
-        readMatchTableAhead();
+        m_readAheadPolicy->readMatchTableAhead();
         break;
     case TabBarPageTextures:
         m_textures->show();
@@ -290,7 +290,7 @@ void MainWidget::collectionChangedInteractively(QUuid collection)
     setCursor(Qt::WaitCursor);
     setUpdatesEnabled(false);
     emit selectedCollectionChanged(collection);
-    releaseSuggestions();
+    m_readAheadPolicy->releaseSuggestions();
     displayTabPageFor(Settings::tabPage(collection));
     updateTaskButtonTexts(collection);
     recalculateLayout();

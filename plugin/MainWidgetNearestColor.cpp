@@ -29,21 +29,19 @@ void MainWidget::pickNearestColor(const QColor &color)
     qDebug().noquote() << QStringLiteral("RGB(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue());
 
     const QUuid collection = Settings::uuidOfLastUsedCollection();
-    // The picker matches its colour once: what follows needs no read-ahead.
-    m_readAheadColor = QColor();
     DB::ColorEntry pick;
     int exact = -1;
     QVector<QPair<double, qint64>> matches;
     CollectionReadAhead::NearestChips nearest;
-    CollectionReadAhead *readAhead = readAheadFor(collection);
-    if (readAhead && readAhead->takeNearestChips(color, nearest)) {
+    if (m_readAheadPolicy->takeNearestChips(collection, color, nearest)) {
         exact = nearest.exactStatus;
         pick = nearest.exact;
         matches = nearest.matches;
     } else {
         exact = DBManager::GetColorEntryByColor(collection, color, pick);
         if (exact != 0)
-            ColorManager::MatchColor(ColorManager::fromRgb(color), matchTable(), matches, s_nearestCandidates);
+            ColorManager::MatchColor(ColorManager::fromRgb(color), matchTable(), matches,
+                                     ReadAheadPolicy::s_nearestCandidates);
     }
     if (exact != 0) {
         if (matches.isEmpty())

@@ -21,6 +21,12 @@
 //       the lookup folder and prints the name of the collection, or
 //       "failed"; then the milliseconds it took and the resident memory in
 //       KiB before and at the most
+//   collection-file-process commit <file> <milliseconds> [--log truncate|restart]
+//       puts the file in the rollback mode, or with --log in the log mode
+//       with a commit in its log, prints "ready" and waits for a line on its
+//       input; then, waiting for the locks up to that long, commits a row
+//       (BEGIN IMMEDIATE, INSERT, COMMIT) and with --log checkpoints the log
+//       so; prints "ok" or "busy", and the milliseconds it took
 //   collection-file-process plain <file> <table>
 //       opens the file as a plain read-only SQLite reader does and prints
 //       the rows of the table, or "failed"; then the same figures as read
@@ -40,6 +46,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -48,7 +55,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: collection-file-process churn|switch|exclusive|hold|read|plain ...\n");
+    std::fprintf(stderr, "usage: collection-file-process churn|switch|exclusive|hold|read|plain|commit ...\n");
     return 2;
 }
 
@@ -288,6 +295,47 @@ int plainRead(int argc, char **argv)
     return 0;
 }
 
+int commit(int argc, char **argv)
+{
+    if (argc != 4 && !(argc == 6 && std::strcmp(argv[4], "--log") == 0))
+        return usage();
+    const std::string checkpoint = argc == 6 ? argv[5] : "";
+    if (!checkpoint.empty() && checkpoint != "truncate" && checkpoint != "restart")
+        return usage();
+    sqlite3 *db = openFile(argv[2]);
+    if (!db)
+        return 1;
+    const bool ready = run(db, checkpoint.empty() ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL")
+        && run(db, "CREATE TABLE IF NOT EXISTS WRITES (N INTEGER)") && run(db, "INSERT INTO WRITES VALUES (0)");
+    if (!ready) {
+        sqlite3_close(db);
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+
+    sqlite3_busy_timeout(db, std::atoi(argv[3]));
+    const auto started = std::chrono::steady_clock::now();
+    bool ok = run(db, "BEGIN IMMEDIATE") && run(db, "INSERT INTO WRITES VALUES (1)") && run(db, "COMMIT");
+    if (!sqlite3_get_autocommit(db))
+        run(db, "ROLLBACK");
+    if (ok && !checkpoint.empty()) {
+        // The log's checkpoint answers (busy, frames in the log, frames
+        // checkpointed); busy 1 when a reader kept it from its end.
+        const std::string statement = "PRAGMA wal_checkpoint(" + checkpoint + ")";
+        sqlite3_stmt *pragma = nullptr;
+        ok = sqlite3_prepare_v2(db, statement.c_str(), -1, &pragma, nullptr) == SQLITE_OK
+            && sqlite3_step(pragma) == SQLITE_ROW && sqlite3_column_int(pragma, 0) == 0;
+        sqlite3_finalize(pragma);
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    std::printf("%s %lld\n", ok ? "ok" : "busy", static_cast<long long>(waited.count()));
+    sqlite3_close(db);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -307,5 +355,7 @@ int main(int argc, char **argv)
         return readLimited(argc, argv);
     if (command == "plain")
         return plainRead(argc, argv);
+    if (command == "commit")
+        return commit(argc, argv);
     return usage();
 }

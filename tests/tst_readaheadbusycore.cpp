@@ -1,28 +1,29 @@
 // The main widget's reads ahead on one core that a thread of normal priority
-// keeps busy, as another program would: what the interface waits for from a
+// keeps busy, as another program would: what the interface needs from a
 // read under way comes within a few times the time it takes to read it on
 // the spot under the same load, and a close while a read runs ends at
-// once. The process is pinned to the core of
-// its interface thread, and every thread it starts meanwhile with it. Last,
-// a read paused while the interface is busy never holds the interface up
-// through the file's lock: the interface waiting for a writer, who waits for
-// the read, lets the read go on, and a statement that gives no row for a
-// long while pauses within it and ends at once when its thread must stop.
+// once. Every thread of the process is pinned to the core of its interface
+// thread, and every thread it starts meanwhile with it. A read ahead never
+// holds the interface up through the file's lock: the interface waiting
+// for a writer, who waits for the read, gets through; a statement that
+// gives no row for a long while ends at once when its job must stop; and
+// with a free core the reads go on while the interface is busy.
 //
 // The big deck has 10,000 chips; HUEFORM_GENERATED_CHIPS sets another count.
 
 #include "GeneratedCollection.h"
 #include "GeneratedDeckSetup.h"
 #include "IdleEventLoop.h"
+#include "OneCore.h"
 #include "TestEnvironment.h"
 
 #include "database/CollectionFileConnection.h"
 #include "database/DBManager.h"
 #include "database/GuardedVfs.h"
-#include "database/InterfaceIdleGate.h"
 #include "database/SqliteHandle.h"
 #include "plugin/CollectionReadAhead.h"
 #include "plugin/MainWidget.h"
+#include "plugin/ReadAheadPolicy.h"
 #include "services/CollectionSettings.h"
 #include "services/DragDropHelper.h"
 #include "services/Global.h"
@@ -46,32 +47,20 @@
 #include <memory>
 #include <thread>
 
-#include <sched.h>
 #include <sqlite3.h>
 
 using namespace Velmar;
 
 namespace {
 
-// The interface thread pinned to the core it runs on, and a thread that
-// keeps that core busy at normal priority until the object goes, or for
-// `limitMs` at most: a read starved meanwhile ends after that.
+// Every thread pinned to the core the interface thread runs on, and a
+// thread that keeps that core busy at normal priority until the object
+// goes, or for `limitMs` at most: a read starved meanwhile ends after that.
 class BusyCore
 {
 public:
     explicit BusyCore(int limitMs)
     {
-        CPU_ZERO(&m_before);
-        m_pinned = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
-        const int core = sched_getcpu();
-        if (m_pinned && core >= 0) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(core, &one);
-            m_pinned = sched_setaffinity(0, sizeof one, &one) == 0;
-        } else {
-            m_pinned = false;
-        }
         m_spinner = std::thread([this, limitMs] {
             QElapsedTimer clock;
             clock.start();
@@ -84,14 +73,11 @@ public:
     {
         m_stop = true;
         m_spinner.join();
-        if (m_pinned)
-            sched_setaffinity(0, sizeof m_before, &m_before);
     }
-    bool pinned() const { return m_pinned; }
+    bool pinned() const { return m_core.pinned(); }
 
 private:
-    cpu_set_t m_before;
-    bool m_pinned = false;
+    OneCore m_core;
     std::atomic<bool> m_stop{false};
     std::thread m_spinner;
 };
@@ -134,11 +120,12 @@ private slots:
     void init();
     void cleanup();
 
-    void aWaitedReadEndsAsReadingItOnTheSpot_data();
-    void aWaitedReadEndsAsReadingItOnTheSpot();
+    void whatTheInterfaceNeedsComesAsReadOnTheSpot_data();
+    void whatTheInterfaceNeedsComesAsReadOnTheSpot();
     void aCloseWhileTheListIsReadEndsAtOnce();
-    void aPausedReadLetsAWriterAndTheInterfaceThrough();
-    void aStatementWithoutRowsPausesAndEndsWhenAsked();
+    void aReadAheadLetsAWriterAndTheInterfaceThrough();
+    void aStatementWithoutRowsEndsWhenAsked();
+    void aFreeCoreReadsWhileTheInterfaceIsBusy();
 
 private:
     // Shown, on the big deck, with the read of `what` under way.
@@ -220,14 +207,14 @@ std::unique_ptr<MainWidget> TestReadAheadBusyCore::shownAndReading(const QString
     return main;
 }
 
-void TestReadAheadBusyCore::aWaitedReadEndsAsReadingItOnTheSpot_data()
+void TestReadAheadBusyCore::whatTheInterfaceNeedsComesAsReadOnTheSpot_data()
 {
     QTest::addColumn<QString>("what");
     QTest::newRow("the whole list of suggestions") << "suggestions";
     QTest::newRow("the colour-match table") << "table";
 }
 
-void TestReadAheadBusyCore::aWaitedReadEndsAsReadingItOnTheSpot()
+void TestReadAheadBusyCore::whatTheInterfaceNeedsComesAsReadOnTheSpot()
 {
     QFETCH(QString, what);
     BusyCore busy(busyLimitMs);
@@ -240,18 +227,20 @@ void TestReadAheadBusyCore::aWaitedReadEndsAsReadingItOnTheSpot()
     QElapsedTimer clock;
     clock.start();
     if (what == QLatin1String("suggestions")) {
+        // A key while the texts are read is answered without them.
         QVERIFY(main->suggestionReader());
-        SuggestionList list;
-        QVERIFY(main->suggestionReader()->takeSuggestions(list));
-        QVERIFY(!list.isEmpty());
+        QLineEdit *field = main->searchField()->textField();
+        QTest::keyClick(field, Qt::Key_G);
+        QVERIFY(field->text().startsWith(QLatin1Char('G')));
+        QVERIFY(!field->selectedText().isEmpty());
     } else {
         QVERIFY(main->readAhead());
         QVERIFY(!main->matchTable().isEmpty());
     }
     const double waited = double(clock.nsecsElapsed()) / 1e6;
-    qInfo("waited %.1f ms; on the spot %.1f ms", waited, onTheSpot);
+    qInfo("came after %.1f ms; on the spot %.1f ms", waited, onTheSpot);
     QVERIFY2(waited <= 3 * onTheSpot + 100,
-             qPrintable(QStringLiteral("waited %1 ms for what takes %2 ms to read on the spot").arg(waited).arg(onTheSpot)));
+             qPrintable(QStringLiteral("came after %1 ms, what takes %2 ms to read on the spot").arg(waited).arg(onTheSpot)));
 }
 
 void TestReadAheadBusyCore::aCloseWhileTheListIsReadEndsAtOnce()
@@ -271,11 +260,11 @@ void TestReadAheadBusyCore::aCloseWhileTheListIsReadEndsAtOnce()
              qPrintable(QStringLiteral("the close took %1 ms; the list takes %2 ms to read").arg(closed).arg(onTheSpot)));
 }
 
-void TestReadAheadBusyCore::aPausedReadLetsAWriterAndTheInterfaceThrough()
+void TestReadAheadBusyCore::aReadAheadLetsAWriterAndTheInterfaceThrough()
 {
-    // The list's read under way, and paused in its statement: the test's
-    // interface thread is busy from here on.
-    std::unique_ptr<MainWidget> main = shownAndReading(QStringLiteral("suggestions"));
+    // The table's read under way; the test's interface thread is busy from
+    // here on.
+    std::unique_ptr<MainWidget> main = shownAndReading(QStringLiteral("table"));
     QVERIFY(main);
     // Another program asks for the file's exclusive lock: it waits for the
     // read's shared lock, and new reads wait for it.
@@ -308,17 +297,17 @@ void TestReadAheadBusyCore::aPausedReadLetsAWriterAndTheInterfaceThrough()
     QVERIFY2(waited < 1500, qPrintable(QStringLiteral("the interface waited %1 ms").arg(waited)));
 }
 
-void TestReadAheadBusyCore::aStatementWithoutRowsPausesAndEndsWhenAsked()
+void TestReadAheadBusyCore::aStatementWithoutRowsEndsWhenAsked()
 {
-    // A thread that reads ahead runs a statement that gives its one row only
-    // at the end, as a look-up's pass over every chip does: some 20 million
-    // rows of chips against chips.
-    InterfaceIdleGate::watchInterface();
+    // A job's thread runs a statement that gives its one row only at the
+    // end, as a look-up's pass over every chip does: some 20 million rows
+    // of chips against chips.
     const QString file = DBManager::s_installed_collections.value(m_big).databaseName;
     s_rowsLookedAt = 0;
     std::atomic<int> answered{-1};
-    std::unique_ptr<QThread> thread(QThread::create([file, &answered] {
-        InterfaceIdleGate::yieldsToInterface();
+    std::atomic<bool> stop{false};
+    std::unique_ptr<QThread> thread(QThread::create([file, &answered, &stop] {
+        DBManager::setStopFlag(&stop);
         const QString name = QStringLiteral("a long statement");
         {
             QSqlDatabase connection = CollectionFileConnection::add(name, file);
@@ -335,27 +324,45 @@ void TestReadAheadBusyCore::aStatementWithoutRowsPausesAndEndsWhenAsked()
             }
         }
         CollectionFileConnection::remove(name);
+        DBManager::setStopFlag(nullptr);
     }));
     thread->start();
     QVERIFY(IdleEventLoop::runUntil([] { return s_rowsLookedAt.load() > 1000; }, 10000));
-    // The interface is busy from here on: the statement pauses within a
-    // thousand of SQLite's steps.
-    QThread::msleep(50);
-    const qint64 paused = s_rowsLookedAt;
-    QThread::msleep(200);
-    const qint64 after = s_rowsLookedAt;
-    QVERIFY2(thread->isRunning() && after - paused <= 1000,
-             qPrintable(QStringLiteral("%1 rows looked at while the interface was busy").arg(after - paused)));
-    // Asked to stop, it ends within as many steps, without its row.
+    // Asked to stop, it ends within a thousand of SQLite's steps, without
+    // its row.
     QElapsedTimer clock;
     clock.start();
-    InterfaceIdleGate::stop(thread.get());
+    stop = true;
     const bool ended = thread->wait(2000);
     const double ending = double(clock.nsecsElapsed()) / 1e6;
     if (!ended)
         thread->wait();
     QVERIFY2(ended && ending < 200, qPrintable(QStringLiteral("it ended %1 ms after it was asked to").arg(ending)));
     QCOMPARE(answered.load(), 0);
+}
+
+void TestReadAheadBusyCore::aFreeCoreReadsWhileTheInterfaceIsBusy()
+{
+    if (QThread::idealThreadCount() < 2)
+        QSKIP("One core: nothing is free while the interface is busy");
+    // The field used: the whole list is read while the interface is busy
+    // and never idle (a held key, a drag), and is there once it is idle.
+    std::unique_ptr<MainWidget> main(Global::createMainWidget(nullptr, nullptr));
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_G, Qt::NoModifier, QStringLiteral("g"));
+    QCoreApplication::sendEvent(main->searchField()->textField(), &press);
+    QTRY_VERIFY(main->suggestionReader());
+    QElapsedTimer clock;
+    clock.start();
+    while (!main->suggestionReader()->isFinished() && clock.elapsed() < busyLimitMs) {
+        volatile unsigned spins = 0;
+        for (int i = 0; i < 1000000; ++i)
+            spins = spins + 1;
+    }
+    QVERIFY(main->suggestionReader()->isFinished());
+    QVERIFY(IdleEventLoop::runUntil([&main, this] { return !main->searchField()->awaitsSuggestions(m_big); }));
+    QVERIFY(main->searchField()->suggestions()->hasWholeList());
 }
 
 QTEST_MAIN(TestReadAheadBusyCore)
