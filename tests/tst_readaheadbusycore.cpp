@@ -210,7 +210,7 @@ std::unique_ptr<MainWidget> TestReadAheadBusyCore::shownAndReading(const QString
 void TestReadAheadBusyCore::whatTheInterfaceNeedsComesAsReadOnTheSpot_data()
 {
     QTest::addColumn<QString>("what");
-    QTest::newRow("the whole list of suggestions") << "suggestions";
+    QTest::newRow("a key while the suggestions are read") << "suggestions";
     QTest::newRow("the colour-match table") << "table";
 }
 
@@ -224,14 +224,20 @@ void TestReadAheadBusyCore::whatTheInterfaceNeedsComesAsReadOnTheSpot()
     std::unique_ptr<MainWidget> main = shownAndReading(what);
     QVERIFY(main);
 
+    QLineEdit *field = main->searchField()->textField();
+    if (what == QLatin1String("suggestions")) {
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        field->setFocus();
+        field->clear();
+    }
     QElapsedTimer clock;
     clock.start();
     if (what == QLatin1String("suggestions")) {
         // A key while the texts are read is answered without them.
         QVERIFY(main->suggestionReader());
-        QLineEdit *field = main->searchField()->textField();
-        QTest::keyClick(field, Qt::Key_G);
-        QVERIFY(field->text().startsWith(QLatin1Char('G')));
+        QTest::keyClick(field, Qt::Key_S);
+        QVERIFY(field->text().startsWith(QLatin1Char('S')));
         QVERIFY(!field->selectedText().isEmpty());
     } else {
         QVERIFY(main->readAhead());
