@@ -332,12 +332,8 @@ bool playUserRun(const QProcessEnvironment &environment, const QString &plugin, 
 // not wait for the whole list.
 QStringList typedTexts(int chips)
 {
-    QStringList texts{QStringLiteral("G"), QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("Z"),
-                      QStringLiteral("F")};
-    if (chips == 30000)
-        texts << QStringLiteral("DRY L") << QStringLiteral("COOL M");
-    if (chips == 100000)
-        texts << QStringLiteral("BRIGHT C") << QStringLiteral("FROSTED L") << QStringLiteral("SILVER H");
+    QStringList texts = QStringList{"G", "S", "A", "Z", "F"} + GeneratedCollection::textsFirstSuggestingACaseTwin(chips);
+    texts.removeDuplicates();
     return texts;
 }
 

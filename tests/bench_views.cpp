@@ -900,12 +900,8 @@ const QVector<int> s_typingWaitsMs{0, 100, 200, 300, 500};
 // for the whole list.
 QStringList typedTexts(int chips)
 {
-    QStringList texts{QStringLiteral("G"), QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("Z"),
-                      QStringLiteral("F")};
-    if (chips == 30000)
-        texts << QStringLiteral("DRY L") << QStringLiteral("COOL M");
-    if (chips == 100000)
-        texts << QStringLiteral("BRIGHT C") << QStringLiteral("FROSTED L") << QStringLiteral("SILVER H");
+    QStringList texts = QStringList{"G", "S", "A", "Z", "F"} + GeneratedCollection::textsFirstSuggestingACaseTwin(chips);
+    texts.removeDuplicates();
     return texts;
 }
 
