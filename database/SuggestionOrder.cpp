@@ -23,11 +23,6 @@ inline char32_t foldCase(char16_t unit, char32_t &last)
     return QChar::toCaseFolded(ucs4);
 }
 
-inline unsigned char asciiLower(unsigned char byte)
-{
-    return byte >= 'A' && byte <= 'Z' ? byte + 32 : byte;
-}
-
 struct Interrupted {
 };
 
@@ -70,26 +65,6 @@ int SuggestionOrder::compare(QStringView left, QStringView right)
 bool SuggestionOrder::startsWith(QStringView text, QStringView prefix)
 {
     return text.startsWith(prefix, Qt::CaseInsensitive);
-}
-
-int SuggestionOrder::startsWithAscii(const char *text, int bytes, const QByteArray &prefixUtf8)
-{
-    // While both are ASCII their bytes are their UTF-16 units, which fold
-    // as A to Z to a to z; a letter beyond ASCII may fold to an ASCII one
-    // (U+017F to s, U+212A to k), so it leaves the test to UTF-16.
-    const auto *have = reinterpret_cast<const unsigned char *>(text);
-    const auto *wanted = reinterpret_cast<const unsigned char *>(prefixUtf8.constData());
-    const int wantedBytes = int(prefixUtf8.size());
-    for (int i = 0; i < wantedBytes; ++i) {
-        // Shorter than the prefix, in units as in bytes.
-        if (i == bytes)
-            return 0;
-        if (have[i] >= 0x80 || wanted[i] >= 0x80)
-            return -1;
-        if (asciiLower(have[i]) != asciiLower(wanted[i]))
-            return 0;
-    }
-    return 1;
 }
 
 bool SuggestionOrder::sortedRows(const SuggestionTexts &texts, std::vector<int> &rows,

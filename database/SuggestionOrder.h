@@ -32,7 +32,27 @@ public:
     // The same test on UTF-8 as SQLite hands it, told from its ASCII part:
     // 1 or 0, or -1 when a character beyond ASCII comes before the test is
     // decided and only the UTF-16 text can tell.
-    static int startsWithAscii(const char *text, int bytes, const QByteArray &prefixUtf8);
+    // Inline: a key's pass makes this test on every name and code.
+    static int startsWithAscii(const char *text, int bytes, const QByteArray &prefixUtf8)
+    {
+        // While both are ASCII their bytes are their UTF-16 units, which
+        // fold as A to Z to a to z; a letter beyond ASCII may fold to an
+        // ASCII one (U+017F to s, U+212A to k), so it leaves the test to
+        // UTF-16.
+        const auto *have = reinterpret_cast<const unsigned char *>(text);
+        const auto *wanted = reinterpret_cast<const unsigned char *>(prefixUtf8.constData());
+        const int wantedBytes = int(prefixUtf8.size());
+        for (int i = 0; i < wantedBytes; ++i) {
+            // Shorter than the prefix, in units as in bytes.
+            if (i == bytes)
+                return 0;
+            if (have[i] >= 0x80 || wanted[i] >= 0x80)
+                return -1;
+            if (asciiLower(have[i]) != asciiLower(wanted[i]))
+                return 0;
+        }
+        return 1;
+    }
 
     // The rows of the texts, each text once, in this order. False when
     // `stopRequested` says so meanwhile: a big deck's sort takes a while.
@@ -41,6 +61,7 @@ public:
 
 private:
     SuggestionOrder() = default;
+    static unsigned char asciiLower(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + 32 : byte; }
 };
 
 } // namespace Velmar

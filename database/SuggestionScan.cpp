@@ -60,53 +60,59 @@ bool readCards(sqlite3 *handle, qint64 collectionId, std::vector<qint64> &cards)
     return step == SQLITE_DONE;
 }
 
-} // namespace
-
-bool SuggestionScan::take(sqlite3_stmt *statement, int column, const QByteArray &prefixUtf8, SuggestionTexts &out)
+// A number or a blob as the text the driver reads for it; a null is none.
+// Apart from the texts: a key's pass meets few of them.
+bool takeOther(sqlite3_value *value, SuggestionTexts &out)
 {
     QString text;
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL:
-        return true;
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        text = QString::number(sqlite3_column_int64(statement, column));
+        text = QString::number(sqlite3_value_int64(value));
         break;
     case SQLITE_FLOAT:
-        text = QVariant(sqlite3_column_double(statement, column)).toString();
+        text = QVariant(sqlite3_value_double(value)).toString();
         break;
     case SQLITE_BLOB: {
-        const void *blob = sqlite3_column_blob(statement, column);
-        text = QString::fromUtf8(static_cast<const char *>(blob), blob ? sqlite3_column_bytes(statement, column) : 0);
+        const void *blob = sqlite3_value_blob(value);
+        text = QString::fromUtf8(static_cast<const char *>(blob), blob ? sqlite3_value_bytes(value) : 0);
         break;
     }
-    default: {
-        // Most names and codes are ASCII and told apart from the prefix in
-        // their UTF-8, without a conversion.
-        const auto *utf8 = sqlite3_column_text(statement, column);
-        const int bytes = sqlite3_column_bytes(statement, column);
-        if (!utf8)
-            return false;
-        if (bytes == 0)
-            return true;
-        const int starts = SuggestionOrder::startsWithAscii(reinterpret_cast<const char *>(utf8), bytes, prefixUtf8);
-        if (starts == 0)
-            return true;
-        if (starts > 0 && isAscii(utf8, bytes)) {
-            out.appendAscii(reinterpret_cast<const char *>(utf8), bytes);
-            return true;
-        }
-        // In UTF-16, as the driver reads texts.
-        const void *utf16 = sqlite3_column_text16(statement, column);
-        if (!utf16)
-            return false;
-        const QStringView view(static_cast<const char16_t *>(utf16), sqlite3_column_bytes16(statement, column) / 2);
-        if (!view.isEmpty() && (starts > 0 || SuggestionOrder::startsWith(view, out.prefix())))
-            out.append(view);
+    default:
         return true;
-    }
     }
     if (!text.isEmpty() && SuggestionOrder::startsWith(text, out.prefix()))
         out.append(text);
+    return true;
+}
+
+} // namespace
+
+bool SuggestionScan::take(sqlite3_value *value, const QByteArray &prefixUtf8, SuggestionTexts &out)
+{
+    if (sqlite3_value_type(value) != SQLITE_TEXT)
+        return takeOther(value, out);
+    // Most names and codes are ASCII and told apart from the prefix in
+    // their UTF-8, without a conversion.
+    const auto *utf8 = sqlite3_value_text(value);
+    const int bytes = sqlite3_value_bytes(value);
+    if (!utf8)
+        return false;
+    if (bytes == 0)
+        return true;
+    const int starts = SuggestionOrder::startsWithAscii(reinterpret_cast<const char *>(utf8), bytes, prefixUtf8);
+    if (starts == 0)
+        return true;
+    if (starts > 0 && isAscii(utf8, bytes)) {
+        out.appendAscii(reinterpret_cast<const char *>(utf8), bytes);
+        return true;
+    }
+    // In UTF-16, as the driver reads texts.
+    const void *utf16 = sqlite3_value_text16(value);
+    if (!utf16)
+        return false;
+    const QStringView view(static_cast<const char16_t *>(utf16), sqlite3_value_bytes16(value) / 2);
+    if (!view.isEmpty() && (starts > 0 || SuggestionOrder::startsWith(view, out.prefix())))
+        out.append(view);
     return true;
 }
 
@@ -130,11 +136,15 @@ SuggestionScan::Result SuggestionScan::run(QSqlDatabase &connection, qint64 coll
     for (const Table &table : tables) {
         if (table.columns.isEmpty())
             continue;
+        // The card first, the id last and only where the rows are read by
+        // it: a key's single statement reads no more than it tests.
         const QString id = table.card.left(1) + QStringLiteral(".ID");
-        QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4")
-                          .arg(id, table.card, table.columns.join(QLatin1Char(',')), table.name);
+        QString sql = QStringLiteral("SELECT %1, %2").arg(table.card, table.columns.join(QLatin1Char(',')));
         if (rowsPerStatement > 0)
-            sql += QStringLiteral(" WHERE %1 > ?1 ORDER BY %1 LIMIT %2").arg(id).arg(rowsPerStatement);
+            sql += QStringLiteral(", %1 FROM %2 WHERE %1 > ?1 ORDER BY %1 LIMIT %3").arg(id, table.name).arg(rowsPerStatement);
+        else
+            sql += QStringLiteral(" FROM %1").arg(table.name);
+        const int lastText = int(table.columns.size());
         // The rows of a card are stored together: its test is remembered.
         qint64 lastCard = 0;
         bool lastCardKnown = false;
@@ -155,14 +165,17 @@ SuggestionScan::Result SuggestionScan::run(QSqlDatabase &connection, qint64 coll
                 return Failed;
             if (rowsPerStatement > 0)
                 sqlite3_bind_int64(statement.get(), 1, lastId);
-            const int columns = sqlite3_column_count(statement.get());
             rows = 0;
             int step;
             while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
                 if (++rows % s_rowsBetweenStopChecks == 0 && stopRequested())
                     return Stopped;
-                lastId = sqlite3_column_int64(statement.get(), 0);
-                const qint64 card = sqlite3_column_int64(statement.get(), 1);
+                // A value of the row costs one call of the statement's: the
+                // connection is this thread's alone, so its unprotected
+                // values are read as they lie.
+                if (rowsPerStatement > 0)
+                    lastId = sqlite3_value_int64(sqlite3_column_value(statement.get(), lastText + 1));
+                const qint64 card = sqlite3_value_int64(sqlite3_column_value(statement.get(), 0));
                 if (!lastCardKnown || card != lastCard) {
                     lastCard = card;
                     lastCardKnown = true;
@@ -170,8 +183,8 @@ SuggestionScan::Result SuggestionScan::run(QSqlDatabase &connection, qint64 coll
                 }
                 if (!lastCardCounts)
                     continue;
-                for (int column = 2; column < columns; ++column) {
-                    if (!take(statement.get(), column, prefixUtf8, out))
+                for (int column = 1; column <= lastText; ++column) {
+                    if (!take(sqlite3_column_value(statement.get(), column), prefixUtf8, out))
                         return Failed;
                 }
             }

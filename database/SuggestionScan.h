@@ -6,7 +6,7 @@
 
 #include <functional>
 
-struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace Velmar {
 
@@ -41,7 +41,7 @@ public:
 
     // The value's text as the driver reads it, appended when it starts with
     // the prefix and is not empty; false without memory to tell.
-    static bool take(sqlite3_stmt *statement, int column, const QByteArray &prefixUtf8, SuggestionTexts &out);
+    static bool take(sqlite3_value *value, const QByteArray &prefixUtf8, SuggestionTexts &out);
 
 private:
     SuggestionScan() = default;

@@ -17,8 +17,10 @@
 // keys typed, at once and 500 ms apart (each key's time, and the peak
 // memory), and the close right after the keys, while the whole list of
 // suggestions may still be read, beside a close with nothing read. Then
-// it types G, S, A and Z, each at once and 100 to 500 ms after the field is
-// clicked, with Ctrl+Down right after the key typed at once. Given a
+// it types G, S, A, Z and F, and longer texts whose first suggestion has a
+// twin in another case, each at once and 100 to 500 ms after the field is
+// clicked, with Down and Up right after the text typed at once, and SQLite's
+// own LIKE statement on the same columns beside the text. Given a
 // plug-in folder beside, it plays the same with that plug-in in processes
 // of their own, alternated with this one's, and prints both.
 //
@@ -32,6 +34,7 @@
 
 #include "DemoCollection.h"
 #include "GeneratedCollection.h"
+#include "PlainPrefixStatement.h"
 
 #include "inc/VelmarTypes.h"
 #include "services/DragDropHelper.h"
@@ -322,44 +325,59 @@ bool playUserRun(const QProcessEnvironment &environment, const QString &plugin, 
     return true;
 }
 
-// Typing into the search field: each letter pressed the given time after
-// the field is clicked (30 ms: at once), and Ctrl+Down as long after it.
-const QVector<QChar> typedLetters{QLatin1Char('G'), QLatin1Char('S'), QLatin1Char('A'), QLatin1Char('Z')};
+// Typing into the search field: each text typed the given time after the
+// field is clicked (30 ms: at once), then Down and Up as long after it.
+// Beside single letters, texts whose first suggestion has a twin that
+// differs only in case on that deck ("F" on the biggest): such a text must
+// not wait for the whole list.
+QStringList typedTexts(int chips)
+{
+    QStringList texts = QStringList{"G", "S", "A", "Z", "F"} + GeneratedCollection::textsFirstSuggestingACaseTwin(chips);
+    texts.removeDuplicates();
+    return texts;
+}
+
 const QVector<int> typingDelaysMs{30, 100, 200, 300, 500};
 
 struct TypingFigures {
-    // By letter, then by delay: each key's time over the runs.
+    // By text, then by delay: each text's time over the runs.
     QVector<QVector<QVector<double>>> keys;
     QVector<QVector<double>> downAfterKeyAtOnce;
+    QVector<QVector<double>> upAfterDown;
 };
 
-bool playTypingRuns(const QProcessEnvironment &environment, const QString &plugin, int runs, TypingFigures &figures)
+bool playTypingRuns(const QProcessEnvironment &environment, const QString &plugin, const QStringList &texts, int runs,
+                    TypingFigures &figures)
 {
-    figures.keys = QVector<QVector<QVector<double>>>(typedLetters.size(), QVector<QVector<double>>(typingDelaysMs.size()));
-    figures.downAfterKeyAtOnce = QVector<QVector<double>>(typedLetters.size());
+    figures.keys = QVector<QVector<QVector<double>>>(texts.size(), QVector<QVector<double>>(typingDelaysMs.size()));
+    figures.downAfterKeyAtOnce = QVector<QVector<double>>(texts.size());
+    figures.upAfterDown = QVector<QVector<double>>(texts.size());
     for (int run = 0; run < runs; ++run) {
-        for (int letter = 0; letter < typedLetters.size(); ++letter) {
+        for (int text = 0; text < texts.size(); ++text) {
             for (int delay = 0; delay < typingDelaysMs.size(); ++delay) {
                 Played played;
                 const QStringList actions{QStringLiteral("--space"), QStringLiteral("5"), QStringLiteral("--act-delay"),
                                           QString::number(typingDelaysMs.at(delay)), QStringLiteral("--act"), searchField,
-                                          QStringLiteral("--act"),
-                                          QStringLiteral("type:") + typedLetters.at(letter).toLower(),
-                                          QStringLiteral("--act"), QStringLiteral("key:Ctrl+Down"),
-                                          QStringLiteral("--act"), QStringLiteral("close")};
-                if (!playOnce(environment, plugin, actions, played) || played.tookMs.size() < 4)
+                                          QStringLiteral("--act"), QStringLiteral("type:") + texts.at(text).toLower(),
+                                          QStringLiteral("--act"), QStringLiteral("key:Down"), QStringLiteral("--act"),
+                                          QStringLiteral("key:Up"), QStringLiteral("--act"), QStringLiteral("close")};
+                if (!playOnce(environment, plugin, actions, played) || played.tookMs.size() < 5)
                     return false;
-                figures.keys[letter][delay] << played.tookMs.at(1);
-                if (delay == 0)
-                    figures.downAfterKeyAtOnce[letter] << played.tookMs.at(2);
+                figures.keys[text][delay] << played.tookMs.at(1);
+                if (delay == 0) {
+                    figures.downAfterKeyAtOnce[text] << played.tookMs.at(2);
+                    figures.upAfterDown[text] << played.tookMs.at(3);
+                }
             }
         }
     }
     return true;
 }
 
-// Each figure, and beside it the other plug-in's when it was played.
-void reportTyping(QTextStream &out, int chips, int runs, const TypingFigures &figures, const TypingFigures &beside)
+// Each figure, and beside it the other plug-in's when it was played; the
+// text typed at once also beside SQLite's own statement on the same file.
+void reportTyping(QTextStream &out, int chips, const QString &file, const QStringList &texts, int runs,
+                  const TypingFigures &figures, const TypingFigures &beside)
 {
     const bool besides = !beside.keys.isEmpty();
     const auto ms = [besides](const QVector<double> &values, const QVector<double> &other) {
@@ -368,18 +386,24 @@ void reportTyping(QTextStream &out, int chips, int runs, const TypingFigures &fi
             text += QStringLiteral(" (beside: ") + QString::number(median(other), 'f', 1) + QStringLiteral(" ms)");
         return text;
     };
-    for (int letter = 0; letter < typedLetters.size(); ++letter) {
+    for (int text = 0; text < texts.size(); ++text) {
         const auto key = [&](const TypingFigures &of, int delay) {
-            return of.keys.isEmpty() ? QVector<double>() : of.keys.at(letter).at(delay);
+            return of.keys.isEmpty() ? QVector<double>() : of.keys.at(text).at(delay);
         };
-        const auto down = [&](const TypingFigures &of) {
-            return of.downAfterKeyAtOnce.isEmpty() ? QVector<double>() : of.downAfterKeyAtOnce.at(letter);
+        const auto after = [&](const QVector<QVector<double>> &of) {
+            return of.isEmpty() ? QVector<double>() : of.at(text);
         };
-        out << "  " << chips << " chips, " << typedLetters.at(letter)
-            << " typed at once (30 ms after the field is clicked): " << ms(key(figures, 0), key(beside, 0))
-            << "; Ctrl+Down 30 ms after it: " << ms(down(figures), down(beside)) << " (medians of " << runs
-            << " runs; target under 30 ms each)\n";
-        out << "  " << chips << " chips, " << typedLetters.at(letter) << " typed";
+        const double plain = PlainPrefixStatement::milliseconds(file, texts.at(text));
+        out << "  " << chips << " chips, \"" << texts.at(text)
+            << "\" typed at once (30 ms after the field is clicked): " << ms(key(figures, 0), key(beside, 0))
+            << " (median of " << runs << " runs; target under 30 ms); SQLite's own LIKE statement on the same columns: "
+            << QString::number(plain, 'f', 1) << " ms, "
+            << (plain > 0 ? QString::number(median(key(figures, 0)) / plain, 'f', 2) : QStringLiteral("failed"))
+            << "x (target within 1.2x for the first key at 100,000 chips)\n";
+        out << "  " << chips << " chips, Down 30 ms after it: " << ms(after(figures.downAfterKeyAtOnce), after(beside.downAfterKeyAtOnce))
+            << ", Up 30 ms after that: " << ms(after(figures.upAfterDown), after(beside.upAfterDown)) << " (medians of "
+            << runs << " runs; target under 1 ms each)\n";
+        out << "  " << chips << " chips, \"" << texts.at(text) << "\" typed";
         for (int delay = 1; delay < typingDelaysMs.size(); ++delay)
             out << (delay > 1 ? "," : "") << " " << typingDelaysMs.at(delay) << " ms after the field is clicked: "
                 << ms(key(figures, delay), key(beside, delay));
@@ -735,15 +759,17 @@ int main(int argc, char *argv[])
                    + QString::number(median(mine.idleClose), 'f', 1) + QStringLiteral(" ms"));
         out.flush();
 
-        // Each letter at once and later, with Ctrl+Down after it; a few
+        // Each text at once and later, with Down and Up after it; a few
         // runs of each, as they are many.
         TypingFigures typing;
         TypingFigures typingBeside;
         const int typingRuns = qMin(runs, 5);
-        if (!playTypingRuns(deckEnvironment, QString(), typingRuns, typing)
-            || (!beside.isEmpty() && !playTypingRuns(deckEnvironment, beside, typingRuns, typingBeside)))
+        const QStringList texts = typedTexts(chips);
+        if (!playTypingRuns(deckEnvironment, QString(), texts, typingRuns, typing)
+            || (!beside.isEmpty() && !playTypingRuns(deckEnvironment, beside, texts, typingRuns, typingBeside)))
             return 1;
-        reportTyping(out, chips, typingRuns, typing, typingBeside);
+        reportTyping(out, chips, GeneratedCollection::filePath(generated.filePath(collections), chips), texts,
+                     typingRuns, typing, typingBeside);
 
         if (!playBusyCore(deckEnvironment, chips, qMin(runs, 5), out))
             return 1;

@@ -6,12 +6,14 @@
 //   bench_views [measurement-name ...]   only the named measurements
 //   bench_views generated                only the generated decks
 //   bench_views typing                   only typing into the search field
-//                                        of the generated decks
+//                                        of the generated decks, beside
+//                                        SQLite's own LIKE statement
 
 #include "Benchmark.h"
 #include "DemoCollection.h"
 #include "DemoSchemes.h"
 #include "GeneratedCollection.h"
+#include "PlainPrefixStatement.h"
 #include "PluginMessages.h"
 #include "ReferenceStatements.h"
 #include "TestEnvironment.h"
@@ -876,27 +878,48 @@ void runGeneratedDeckMeasurements()
     out.flush();
 }
 
-// Typing into the search field of a main widget on the big deck: each
-// letter at once after the first frame and some time after pressing into
-// the field, and Ctrl+Down right after the first letter, each the median of
-// a few fresh widgets.
+// Typing into the search field of a main widget on the big deck: each text
+// at once after the first frame and some time after pressing into the
+// field, and Down and Up right after the text typed at once, each the
+// median of a few fresh widgets.
 struct TypingFigures {
     int chips = 0;
-    // Per letter: at once after the first frame, then after each wait.
+    QStringList texts;
+    // Per text: at once after the first frame, then after each wait.
     QVector<QVector<double>> keys;
     QVector<double> downAfterKey;
+    QVector<double> upAfterDown;
+    // SQLite alone testing the same columns for the text, on the same file.
+    QVector<double> plainStatement;
 };
 
-const QVector<QChar> s_typedLetters{QLatin1Char('G'), QLatin1Char('S'), QLatin1Char('A'), QLatin1Char('Z')};
 const QVector<int> s_typingWaitsMs{0, 100, 200, 300, 500};
 
-// Nanoseconds the field takes to answer the key event.
-double timedKey(QLineEdit *field, int key, Qt::KeyboardModifiers modifiers, const QString &text)
+// Single letters, and texts whose first suggestion has a twin that differs
+// only in case on that deck ("F" on the biggest): such a text must not wait
+// for the whole list.
+QStringList typedTexts(int chips)
 {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QStringList texts = QStringList{"G", "S", "A", "Z", "F"} + GeneratedCollection::textsFirstSuggestingACaseTwin(chips);
+    texts.removeDuplicates();
+    return texts;
+}
+
+// Nanoseconds the field takes to answer the key events, one per character.
+double timedKeys(QLineEdit *field, int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
     QElapsedTimer clock;
     clock.start();
-    QCoreApplication::sendEvent(field, &press);
+    if (text.isEmpty()) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(field, &press);
+    }
+    for (const QChar character : text) {
+        // Qt's key codes of letters and the space are their upper-case
+        // characters.
+        QKeyEvent press(QEvent::KeyPress, character.toUpper().unicode(), modifiers, QString(character));
+        QCoreApplication::sendEvent(field, &press);
+    }
     return double(clock.nsecsElapsed());
 }
 
@@ -912,10 +935,12 @@ bool measureTyping(const QTemporaryDir &folder, int chips, TypingFigures &figure
     }
     const QUuid big = GeneratedCollection::bigDeckUuid(chips);
     figures.chips = chips;
+    figures.texts = typedTexts(chips);
     const int samples = 5;
-    for (const QChar letter : s_typedLetters) {
+    for (const QString &typed : qAsConst(figures.texts)) {
         QVector<double> perWait;
         QVector<double> downs;
+        QVector<double> ups;
         for (int wait : s_typingWaitsMs) {
             QVector<double> keys;
             for (int sample = 0; sample < samples; ++sample) {
@@ -931,9 +956,11 @@ bool measureTyping(const QTemporaryDir &folder, int chips, TypingFigures &figure
                 field->setFocus(Qt::MouseFocusReason);
                 if (wait > 0)
                     idle(wait);
-                keys.append(timedKey(field, letter.unicode(), Qt::NoModifier, QString(letter).toLower()));
-                if (wait == 0)
-                    downs.append(timedKey(field, Qt::Key_Down, Qt::ControlModifier, QString()));
+                keys.append(timedKeys(field, 0, Qt::NoModifier, typed.toLower()));
+                if (wait == 0) {
+                    downs.append(timedKeys(field, Qt::Key_Down, Qt::NoModifier, QString()));
+                    ups.append(timedKeys(field, Qt::Key_Up, Qt::NoModifier, QString()));
+                }
                 // Closing waits for the reads under way; not timed.
                 main.reset();
             }
@@ -941,6 +968,9 @@ bool measureTyping(const QTemporaryDir &folder, int chips, TypingFigures &figure
         }
         figures.keys.append(perWait);
         figures.downAfterKey.append(median(downs));
+        figures.upAfterDown.append(median(ups));
+        figures.plainStatement.append(
+            PlainPrefixStatement::milliseconds(GeneratedCollection::filePath(folder.path(), chips), typed) * 1e6);
     }
     return true;
 }
@@ -957,11 +987,17 @@ void runTypingMeasurements()
         if (!measureTyping(*folders.back(), chips, figures))
             return;
         out << "  " << chips << " chips:\n";
-        for (int i = 0; i < s_typedLetters.size(); ++i) {
-            out << "    " << s_typedLetters.at(i) << " typed at once after the first frame: " << ms(figures.keys.at(i).at(0))
-                << " (target under 30 ms); Ctrl+Down right after it: " << ms(figures.downAfterKey.at(i))
-                << " (target under 30 ms)\n";
-            out << "      the same key typed";
+        for (int i = 0; i < figures.texts.size(); ++i) {
+            const double atOnce = figures.keys.at(i).at(0);
+            const double plain = figures.plainStatement.at(i);
+            out << "    \"" << figures.texts.at(i) << "\" typed at once after the first frame: " << ms(atOnce)
+                << " (target under 30 ms); SQLite's own LIKE statement on the same columns: " << ms(plain) << ", "
+                << (plain > 0 ? QString::number(atOnce / plain, 'f', 2) : QStringLiteral("failed"))
+                << "x (target within 1.2x for the first key at 100,000 chips)\n";
+            out << "      Down right after it: " << QString::number(figures.downAfterKey.at(i) / 1e6, 'f', 2)
+                << " ms, Up after that: " << QString::number(figures.upAfterDown.at(i) / 1e6, 'f', 2)
+                << " ms (target under 1 ms each)\n";
+            out << "      the same text typed";
             for (int w = 1; w < s_typingWaitsMs.size(); ++w)
                 out << (w > 1 ? "," : "") << " " << s_typingWaitsMs.at(w) << " ms after pressing into the field: "
                     << ms(figures.keys.at(i).at(w));

@@ -540,7 +540,7 @@ void TestSearch::suggestionValuesAreTheTextsQtReads()
             QCOMPARE(sqlite3_prepare_v2(SqliteHandle::of(memory), "SELECT V FROM T", -1, &statement, nullptr), SQLITE_OK);
             SuggestionTexts texts(prefix);
             while (sqlite3_step(statement) == SQLITE_ROW)
-                QVERIFY(SuggestionScan::take(statement, 0, prefix.toUtf8(), texts));
+                QVERIFY(SuggestionScan::take(sqlite3_column_value(statement, 0), prefix.toUtf8(), texts));
             sqlite3_finalize(statement);
             QStringList taken;
             for (int i = 0; i < texts.size(); ++i)

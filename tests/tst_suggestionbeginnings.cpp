@@ -1,8 +1,8 @@
 // The search field's suggestions looked up by the beginning of a text, one
 // table of cases per behaviour on a small deck: what the field offers for a
 // text is what the whole list offers for it, lower-case letters, numbers,
-// blobs and a card the file does not have included, and a text typed after
-// a longer one is looked up whole.
+// blobs, a card the file does not have and a card map without its index
+// included, and a text typed after a longer one is looked up whole.
 
 #include "FixtureFolder.h"
 #include "TestEnvironment.h"
@@ -26,12 +26,15 @@ using namespace Velmar;
 namespace {
 
 const QUuid deck(QStringLiteral("{5ea4c200-0000-0000-0000-000000000001}"));
+// In a file of its own whose card map has no unique index and lists the
+// last card first, one card twice.
+const QUuid unindexedDeck(QStringLiteral("{5ea4c200-0000-0000-0000-000000000002}"));
 
 // The suggestions of the whole list that start with the text.
-QStringList wholeListStartingWith(const QString &text)
+QStringList wholeListStartingWith(const QString &text, const QUuid &of = deck)
 {
     QStringList whole;
-    if (DBManager::GetAvailableSearchSuggestions(deck, whole) != 0)
+    if (DBManager::GetAvailableSearchSuggestions(of, whole) != 0)
         return QStringList{QStringLiteral("the whole list was not read")};
     QStringList matching;
     for (const QString &suggestion : qAsConst(whole)) {
@@ -92,6 +95,8 @@ private slots:
     void aShorterTextTypedAfterASearch();
     void upWrapsToTheLastRow();
     void codesAloneOfferABlobForItsBeginning();
+    void aCardMapWithoutItsIndex_data();
+    void aCardMapWithoutItsIndex();
 
 private:
     FixtureFolder m_folder;
@@ -166,6 +171,36 @@ void TestSuggestionBeginnings::initTestCase()
     writer->exec(QStringLiteral("UPDATE \"ROW\" SET CODE = 999 WHERE ID = %1").arg(ghostNumber));
     QVERIFY2(writer->isOk(), qPrintable(writer->lastError()));
     writer.reset();
+
+    auto unindexed = m_folder.createFile(QStringLiteral("unindexed.db"), false);
+    const qint64 other = unindexed->addCollection(unindexedDeck, QStringLiteral("U"), QStringLiteral("Unindexed"), 2, true);
+    unindexed->addSettings(other, QStringLiteral("page.name.search.order"), {QStringLiteral("0")});
+    unindexed->addSettings(other, QStringLiteral("row.name.search.order"), {QStringLiteral("0")});
+    QVector<qint64> cards;
+    const QStringList names{QStringLiteral("Tan"), QStringLiteral("Teal"), QStringLiteral("Taupe"),
+                            QStringLiteral("Tomato"), QStringLiteral("Tulip"), QStringLiteral("TULIP")};
+    for (int index = 1; index <= 6; ++index) {
+        CollectionWriter::Card spec;
+        spec.pageIndex = index;
+        spec.names = QStringList{QStringLiteral("Tone %1").arg(index)};
+        cards << unindexed->addCard(other, spec);
+        // Enough chips on each card that a card left out, or read twice,
+        // changes more than a screenful's rows.
+        for (int row = 1; row <= 12; ++row) {
+            CollectionWriter::Chip chip;
+            chip.rowIndex = row;
+            chip.code = QStringLiteral("T%1-%2").arg(index).arg(row, 2, 10, QLatin1Char('0'));
+            chip.names = QStringList{names.at(index - 1) + QStringLiteral(" %1").arg(row)};
+            unindexed->addChip(other, cards.constLast(), chip);
+        }
+    }
+    QVERIFY(unindexed->exec(QStringLiteral("DROP INDEX UNQ_COLLECTION_PAGE")));
+    QVERIFY(unindexed->exec(QStringLiteral("DELETE FROM COLLECTION_PAGE_MAP")));
+    for (int card = int(cards.size()) - 1; card >= 0; --card)
+        QVERIFY(unindexed->mapCard(other, cards.at(card)));
+    QVERIFY(unindexed->mapCard(other, cards.at(2)));
+    QVERIFY2(unindexed->isOk(), qPrintable(unindexed->lastError()));
+    unindexed.reset();
 
     DBManager::s_installed_collections.clear();
     QCOMPARE(Global::InitializePrerequisites(QString(), m_folder.lookupFolder()), 0);
@@ -332,6 +367,37 @@ void TestSuggestionBeginnings::codesAloneOfferABlobForItsBeginning()
     QCOMPARE(window.first, QStringList{QStringLiteral("4711")});
     QCOMPARE(wholeStatus, 0);
     QCOMPARE(whole.filter(QStringLiteral("4711")), QStringList{QStringLiteral("4711")});
+}
+
+void TestSuggestionBeginnings::aCardMapWithoutItsIndex_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("held");
+    QTest::newRow("every card") << "T" << QStringList{"T1-01", "T6-12", "Tone 1", "Tone 6", "Tan 1", "TULIP 12"};
+    QTest::newRow("names of the first and the third card") << "TA" << QStringList{"Tan 1", "Taupe 12"};
+    QTest::newRow("the last card, equal but for case") << "TULIP 1" << QStringList{"Tulip 1", "TULIP 1", "TULIP 12"};
+    QTest::newRow("a card mapped twice, each text once") << "TAUPE" << QStringList{"Taupe 1", "Taupe 12"};
+}
+
+void TestSuggestionBeginnings::aCardMapWithoutItsIndex()
+{
+    // A key's rows, walked down to the end, are the whole list's rows for
+    // it, every card's suggestions among them.
+    QFETCH(QString, text);
+    QFETCH(QStringList, held);
+    const QStringList expected = wholeListStartingWith(text, unindexedDeck);
+    for (const QString &suggestion : held)
+        QVERIFY2(expected.contains(suggestion), qPrintable(suggestion));
+    QCOMPARE(QSet<QString>(expected.cbegin(), expected.cend()).size(), expected.size());
+    SuggestionModel model(unindexedDeck);
+    model.showStartingWith(text);
+    QVERIFY(!model.hasWholeList());
+    while (!model.showsEveryRow()) {
+        const int shown = model.firstRows();
+        model.showRowsAfterMove(shown - 1, 1);
+        QVERIFY(model.firstRows() > shown);
+    }
+    QCOMPARE(rowsOf(model), expected);
 }
 
 QTEST_MAIN(TestSuggestionBeginnings)

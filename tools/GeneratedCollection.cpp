@@ -145,6 +145,15 @@ QUuid GeneratedCollection::smallDeckUuid(int chips)
                  uchar(chips), 0x00, 0x02);
 }
 
+QStringList GeneratedCollection::textsFirstSuggestingACaseTwin(int chips)
+{
+    if (chips == 30000)
+        return {QStringLiteral("DRY L"), QStringLiteral("COOL M")};
+    if (chips == 100000)
+        return {QStringLiteral("F"), QStringLiteral("BRIGHT C"), QStringLiteral("FROSTED L"), QStringLiteral("SILVER H")};
+    return {};
+}
+
 QString GeneratedCollection::filePath(const QString &lookupFolder, int chips)
 {
     return QDir(lookupFolder).filePath(QStringLiteral("Contents/Resources/generated-%1.db").arg(chips));

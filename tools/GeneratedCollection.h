@@ -2,6 +2,7 @@
 #define HUEFORM_GENERATEDCOLLECTION_H
 
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 class CollectionWriter;
@@ -26,6 +27,11 @@ public:
 
     // "<lookup folder>/Contents/Resources/generated-<chips>.db"
     static QString filePath(const QString &lookupFolder, int chips);
+
+    // Texts whose first suggestion on the big deck of that chip count has a
+    // twin that differs only in case ("FADED BRIGHT CEDAR" beside "Faded
+    // Bright Cedar"), for the benchmarks to type.
+    static QStringList textsFirstSuggestingACaseTwin(int chips);
 
     // Both decks with their settings, texts and images, into the writer's
     // file, the big deck of 1 to MaxChips chips (false for any other). The

@@ -1,6 +1,7 @@
 #include "views/SuggestionModel.h"
 
 #include "database/DBManager.h"
+#include "database/SuggestionOrder.h"
 
 namespace Velmar {
 
@@ -72,12 +73,22 @@ void SuggestionModel::lookUp(const QString &text)
 bool SuggestionModel::lookUpWindow(const QString &text, const QString &after, const QString &before,
                                    SuggestionSelection::Window &out)
 {
-    // The fewer texts, the sooner looked through.
+    // The fewer texts, the sooner looked through: those of a shorter text
+    // are narrowed to the text's own, for the keys that extend it.
     for (const SuggestionTexts *texts : {static_cast<const SuggestionTexts *>(m_matches.data()), m_everyText.data()}) {
-        if (texts && texts->holds(text)) {
-            out = SuggestionSelection::window(*texts, text, m_screenful, after, before);
-            return true;
+        if (!texts || !texts->holds(text))
+            continue;
+        if (texts->prefix().size() < text.size()) {
+            auto narrowed = QSharedPointer<SuggestionTexts>::create(text);
+            for (int i = 0; i < texts->size(); ++i) {
+                if (SuggestionOrder::startsWith(texts->at(i), text))
+                    narrowed->append(texts->at(i));
+            }
+            m_matches = narrowed;
+            texts = narrowed.data();
         }
+        out = SuggestionSelection::window(*texts, text, m_screenful, after, before);
+        return true;
     }
     auto matches = QSharedPointer<SuggestionTexts>::create();
     if (DBManager::GetSearchSuggestionWindow(m_collection, text, m_screenful, after, before, out, matches.data()) != 0)

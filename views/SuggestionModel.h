@@ -80,7 +80,8 @@ private:
     QStringList m_first;
     QStringList m_last;
     bool m_complete = true;
-    // Every suggestion of the text of the last pass over the file.
+    // Every suggestion of the last text looked up: of a pass over the file,
+    // or narrowed from the texts of a shorter one.
     QSharedPointer<SuggestionTexts> m_matches;
     QSharedPointer<const SuggestionTexts> m_everyText;
 };
