@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -41,16 +42,20 @@ namespace {
 // interface's: a read ahead is under way once it has made a few.
 std::atomic<int> s_threadReads{0};
 Qt::HANDLE s_interfaceThread = nullptr;
+// Beyond the reads that open the file and look at its tables.
+const int readsUnderWay = 150;
+// Released when the interface's busy spell begins.
+QSemaphore s_spellBegun;
 
 bool countThreadReads(const char *)
 {
-    if (QThread::currentThreadId() != s_interfaceThread)
-        ++s_threadReads;
+    // The read that finds the read ahead under way waits, in the middle of
+    // its statement, for the busy spell: the spell then always finds a
+    // statement begun, however fast the rest of the read would have gone.
+    if (QThread::currentThreadId() != s_interfaceThread && ++s_threadReads == readsUnderWay)
+        s_spellBegun.tryAcquire(1, 20000);
     return true;
 }
-
-// Beyond the reads that open the file and look at its tables.
-const int readsUnderWay = 150;
 
 // Keeps the interface thread busy in its handlers for `ms` from the first
 // handler that finds a read ahead under way, which also calls `started`:
@@ -79,6 +84,7 @@ private:
             }
             m_clock.start();
             m_started();
+            s_spellBegun.release();
         }
         QElapsedTimer spell;
         spell.start();
@@ -168,6 +174,7 @@ void TestBusyInterfaceWriter::aWriterCommitsBesideABusyInterface()
     // The table read ahead, as for a drop; once it has read a few pages of
     // the file, the interface gets busy and the writer goes.
     s_threadReads = 0;
+    s_spellBegun.tryAcquire(s_spellBegun.available());
     GuardedVfs::setReadHook(countThreadReads);
     std::unique_ptr<MainWidget> main(Global::createMainWidget(nullptr, nullptr));
     main->show();
@@ -176,12 +183,19 @@ void TestBusyInterfaceWriter::aWriterCommitsBesideABusyInterface()
         DragDropHelper::buildColorData(DragSourceHuecast, QColor(10, 20, 30), QString(), QString())));
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(main->cardRoller(), &enter);
-    BusyInterface busy(busyMs, periodMs, 5, [&writer] { writer.write("go\n"); });
+    // The word goes out at once: left to the event loop, it would wait
+    // for the end of a busy handler.
+    BusyInterface busy(busyMs, periodMs, 5, [&writer] {
+        writer.write("go\n");
+        writer.waitForBytesWritten(1000);
+    });
     const bool spellEnded = IdleEventLoop::runUntil([&busy] { return busy.done(); }, busyMs + 20000);
+    // Waited for idle, as the interface would be.
+    const bool writerEnded =
+        IdleEventLoop::runUntil([&writer] { return writer.state() == QProcess::NotRunning; }, 20000);
     GuardedVfs::setReadHook(nullptr);
     QVERIFY(spellEnded);
-    // Its end may have been seen within the interface's idle spells.
-    QVERIFY(writer.state() == QProcess::NotRunning || writer.waitForFinished(20000));
+    QVERIFY(writerEnded);
     const QString answer = QString::fromLatin1(writer.readAllStandardOutput()).trimmed();
     qInfo("the writer: %s", qPrintable(answer));
     QVERIFY2(writer.exitCode() == 0, qPrintable(QString::fromLocal8Bit(writer.readAllStandardError())));
