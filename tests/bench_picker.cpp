@@ -189,8 +189,10 @@ int measureMainWidget(int argc, char *argv[])
     if (figure == QLatin1String("truncate"))
         writerArguments << QStringLiteral("--log") << QStringLiteral("truncate");
     writer.start(QStringLiteral(COLLECTION_FILE_PROCESS), writerArguments);
-    if (!writer.waitForReadyRead(20000) || writer.readLine().trimmed() != "ready")
+    if (!writer.waitForReadyRead(20000) || writer.readLine().trimmed() != "ready") {
+        QTextStream(stderr) << "the writer is not ready: " << writer.readAllStandardError() << "\n";
         return 1;
+    }
     std::unique_ptr<Velmar::MainWidget> main(Velmar::Global::createMainWidget(nullptr, nullptr));
     main->show();
     IdleEventLoop::runUntil([&main] { return main->isVisible(); });
@@ -203,8 +205,10 @@ int measureMainWidget(int argc, char *argv[])
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(main->cardRoller(), &enter);
     if (!IdleEventLoop::runUntil([&busy] { return busy.done(); }, 30000)
-        || !IdleEventLoop::runUntil([&writer] { return writer.state() == QProcess::NotRunning; }, 20000))
+        || !IdleEventLoop::runUntil([&writer] { return writer.state() == QProcess::NotRunning; }, 20000)) {
+        QTextStream(stderr) << "the interface's busy spell or the writer did not end\n";
         return 1;
+    }
     out << QString::fromLatin1(writer.readAllStandardOutput()).trimmed() << "\n";
     return 0;
 }
@@ -715,8 +719,9 @@ bool playMainWidgetOnOneCore(const QProcessEnvironment &environment, const QStri
     const QStringList figures{QStringLiteral("gap"), QStringLiteral("rollback"), QStringLiteral("truncate")};
     QVector<double> milliseconds[3];
     int busy[3] = {0, 0, 0};
-    for (int run = 0; run < runs; ++run) {
-        for (int figure = 0; figure < figures.size(); ++figure) {
+    // The log mode last: the picker's readers keep the file from leaving it.
+    for (int figure = 0; figure < figures.size(); ++figure) {
+        for (int run = 0; run < runs; ++run) {
             QProcess measured;
             measured.setProcessEnvironment(environment);
             core.pin(measured);
