@@ -11,7 +11,6 @@
 #include "GeneratedDeckSetup.h"
 #include "IdleEventLoop.h"
 #include "OneCore.h"
-#include "TestEnvironment.h"
 
 #include "database/DBManager.h"
 #include "plugin/MainWidget.h"
@@ -49,11 +48,9 @@ private:
 
 void TestBusyInterfaceWriter::initTestCase()
 {
-    TestEnvironment::isolate();
-    m_chips = GeneratedDeckSetup::chipsWanted(m_chips);
-    QVERIFY(m_chips > 0);
     QString error;
-    QVERIFY2(GeneratedDeckSetup::installBesideDemo(m_folder.path(), m_chips, &error), qPrintable(error));
+    m_chips = GeneratedDeckSetup::isolateAndInstall(m_folder.path(), m_chips, &error);
+    QVERIFY2(m_chips > 0, qPrintable(error));
     m_big = GeneratedCollection::bigDeckUuid(m_chips);
     Settings::setUuidOfLastUsedCollection(m_big);
     DBManager::selectedCollectionChanged(m_big);
