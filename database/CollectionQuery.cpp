@@ -1,8 +1,10 @@
 #include "database/CollectionQuery.h"
 
 #include "database/CollectionFileConnection.h"
+#include "database/DBManager.h"
 
 #include <QSqlQuery>
+#include <QThread>
 
 #include <limits>
 
@@ -16,6 +18,13 @@ const int s_runs = 5;
 // Cards a statement of a walk over the cards covers: about a thousand
 // chips of a deck of seven-chip cards.
 const int s_cardsPerStatement = 150;
+
+// How long a thread that reads ahead pauses, holding nothing, before it
+// begins again after another program's commit: the writer's checkpoint of
+// the log, which waits for the readers in steps of up to 100 ms, then finds
+// none, where a thread left little of a busy core would begin its next
+// statement at once and hold a read mark until the scheduler lets it end.
+const int s_pauseAfterCommitMs = 120;
 
 } // namespace
 
@@ -166,6 +175,9 @@ bool CollectionQuery::runByCards(const QSqlDatabase &database, qint64 collection
         from = to;
         if (CollectionFileConnection::reopenIfChanged(connection)) {
             error = QSqlError(QStringLiteral("The collection file changed"), QString(), QSqlError::StatementError);
+            for (int paused = 0; DBManager::readsAhead() && paused < s_pauseAfterCommitMs && !DBManager::stopRequested();
+                 paused += 10)
+                QThread::msleep(10);
             return false;
         }
     }

@@ -337,4 +337,9 @@ void DBManager::setStopFlag(const std::atomic<bool> *flag)
     t_stopFlag = flag;
 }
 
+bool DBManager::readsAhead()
+{
+    return t_stopFlag != nullptr;
+}
+
 } // namespace Velmar

@@ -220,6 +220,9 @@ public:
     // The flag that stops the calling thread's reads from now on; null for
     // none. It must outlive the reads, or be unset before it goes.
     static void setStopFlag(const std::atomic<bool> *flag);
+    // Whether the calling thread reads ahead for the interface: it set a
+    // stop flag.
+    static bool readsAhead();
 
 private:
     DBManager() = default;

@@ -186,8 +186,6 @@ CollectionReadAhead::CollectionReadAhead(const Request &request, QObject *parent
 CollectionReadAhead::~CollectionReadAhead()
 {
     Shared *const shared = m_shared.get();
-    if (!shared)
-        return;
     QMutexLocker locker(&shared->lock);
     shared->owner = nullptr;
     shared->stop.store(true);

@@ -1,6 +1,7 @@
 #include "GeneratedDeckSetup.h"
 
 #include "GeneratedCollection.h"
+#include "TestEnvironment.h"
 
 #include "services/Global.h"
 
@@ -23,4 +24,15 @@ bool GeneratedDeckSetup::installBesideDemo(const QString &lookupFolder, int chip
         return false;
     }
     return true;
+}
+
+int GeneratedDeckSetup::isolateAndInstall(const QString &lookupFolder, int byDefault, QString *error)
+{
+    TestEnvironment::isolate();
+    const int chips = chipsWanted(byDefault);
+    if (chips <= 0) {
+        *error = QStringLiteral("HUEFORM_GENERATED_CHIPS holds no count of chips");
+        return 0;
+    }
+    return installBesideDemo(lookupFolder, chips, error) ? chips : 0;
 }

@@ -15,6 +15,9 @@ public:
     // Writes the decks beside the demo collection into the folder and makes
     // it the folder collections are looked up in.
     static bool installBesideDemo(const QString &lookupFolder, int chips, QString *error);
+    // The test's settings and folders isolated, then the decks of the chips
+    // wanted installed so: that count, or 0 and the error.
+    static int isolateAndInstall(const QString &lookupFolder, int byDefault, QString *error);
 };
 
 #endif // HUEFORM_GENERATEDDECKSETUP_H

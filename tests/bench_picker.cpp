@@ -28,20 +28,38 @@
 // on it and once beside a process of normal priority that keeps it busy, as
 // another program would: the search field pressed, "G" typed and Ctrl+Down
 // pressed; the nearest chips offered for a red host colour and one of them
-// picked; a colour dragged onto the roller and dropped.
+// picked; a colour dragged onto the roller and dropped. On the biggest deck,
+// the picker's main widget in a process of this program's pinned to one
+// core: the repaint gap after Z typed at once into the search field (from
+// the key's handling to the event loop's next idle, the repaint done), and
+// how long another program's commit waits beside the interface kept busy
+// while the colour-match table is read ahead.
 //
 //   bench_picker [runs] [plug-in folder beside]   (default 11 runs)
 
+#include "BusyInterface.h"
 #include "DemoCollection.h"
 #include "GeneratedCollection.h"
+#include "IdleEventLoop.h"
 #include "PlainPrefixStatement.h"
+#include "TestEnvironment.h"
 
+#include "database/DBManager.h"
 #include "inc/VelmarTypes.h"
+#include "plugin/MainWidget.h"
+#include "services/CollectionSettings.h"
 #include "services/DragDropHelper.h"
+#include "services/Global.h"
+#include "services/Settings.h"
+#include "views/CardRollerWidget.h"
+#include "views/SearchWidget.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QHash>
 #include <QLabel>
@@ -71,6 +89,7 @@ double median(QVector<double> values)
 
 const QString bareWindowOption = QStringLiteral("--bare-window");
 const QString busyLoopOption = QStringLiteral("--busy-loop");
+const QString mainWidgetOption = QStringLiteral("--main-widget");
 
 // In a process of its own: from the application object to the first frame
 // of a window with a label and a line edit, printed in milliseconds.
@@ -103,6 +122,98 @@ int paintBareWindow(int argc, char *argv[])
     window.installEventFilter(&firstPaint);
     window.show();
     return app.exec();
+}
+
+// In a process of its own, which the benchmark pins to one core: the main
+// widget on the generated deck of `chips` in the look-up folder, and one
+// figure printed. "gap": the milliseconds from the handling of Z typed
+// into the search field 30 ms after it took the focus to the event loop's
+// next idle, the repaint done. "rollback", "truncate": the answer of
+// another program's commit, with "truncate" also a TRUNCATE checkpoint of
+// the log, told to go as the interface gets busy for 3 s in one handler
+// while the colour-match table is read ahead for a drag.
+int measureMainWidget(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() != 5)
+        return 2;
+    TestEnvironment::isolate();
+    const QUuid big = GeneratedCollection::bigDeckUuid(arguments.at(3).toInt());
+    const QString figure = arguments.at(4);
+    if (Velmar::Global::InitializePrerequisites(QString(), arguments.at(2)) != 0)
+        return 1;
+    Velmar::Settings::setUuidOfLastUsedCollection(big);
+    Velmar::DBManager::selectedCollectionChanged(big);
+    Velmar::CollectionSettings::selectedCollectionChanged(big);
+    QTextStream out(stdout);
+
+    if (figure == QLatin1String("gap")) {
+        std::unique_ptr<Velmar::MainWidget> main(Velmar::Global::createMainWidget(nullptr, nullptr));
+        main->show();
+        QApplication::setActiveWindow(main.get());
+        QElapsedTimer clock;
+        clock.start();
+        IdleEventLoop::runUntil([&clock] { return clock.elapsed() >= 500; });
+        QLineEdit *field = main->searchField()->textField();
+        field->setFocus(Qt::MouseFocusReason);
+        clock.restart();
+        IdleEventLoop::runUntil([&clock] { return clock.elapsed() >= 30; });
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+        // The first idle once the field has painted the key.
+        struct Repaint : QObject {
+            bool painted = false;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                painted = painted || event->type() == QEvent::Paint;
+                return false;
+            }
+        } repaint;
+        QCoreApplication::sendEvent(field, &press);
+        QCoreApplication::sendEvent(field, &release);
+        clock.restart();
+        field->installEventFilter(&repaint);
+        qint64 idleNs = -1;
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &repaint,
+                         [&] {
+                             if (idleNs < 0 && repaint.painted)
+                                 idleNs = clock.nsecsElapsed();
+                         });
+        if (!IdleEventLoop::runUntil([&idleNs] { return idleNs >= 0; }, 10000))
+            return 1;
+        out << "gap " << QString::number(double(idleNs) / 1e6, 'f', 3) << "\n";
+        return 0;
+    }
+
+    const QString file = Velmar::DBManager::s_installed_collections.value(big).databaseName;
+    QProcess writer;
+    QStringList writerArguments{QStringLiteral("commit"), file, QStringLiteral("1000")};
+    if (figure == QLatin1String("truncate"))
+        writerArguments << QStringLiteral("--log") << QStringLiteral("truncate");
+    writer.start(QStringLiteral(COLLECTION_FILE_PROCESS), writerArguments);
+    if (!writer.waitForReadyRead(20000) || writer.readLine().trimmed() != "ready") {
+        QTextStream(stderr) << "the writer is not ready: " << writer.readAllStandardError() << "\n";
+        return 1;
+    }
+    std::unique_ptr<Velmar::MainWidget> main(Velmar::Global::createMainWidget(nullptr, nullptr));
+    main->show();
+    IdleEventLoop::runUntil([&main] { return main->isVisible(); });
+    BusyInterface busy(3000, 0, 0, [&writer] {
+        writer.write("go\n");
+        writer.waitForBytesWritten(1000);
+    });
+    const std::unique_ptr<QMimeData> data(Velmar::DragDropHelper::buildMimeData(
+        Velmar::DragDropHelper::buildColorData(Velmar::DragSourceHuecast, QColor(10, 20, 30), QString(), QString())));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(main->cardRoller(), &enter);
+    if (!IdleEventLoop::runUntil([&busy] { return busy.done(); }, 30000)
+        || !IdleEventLoop::runUntil([&writer] { return writer.state() == QProcess::NotRunning; }, 20000)) {
+        QTextStream(stderr) << "the interface's busy spell or the writer did not end\n";
+        return 1;
+    }
+    out << QString::fromLatin1(writer.readAllStandardOutput()).trimmed() << "\n";
+    return 0;
 }
 
 struct Runs {
@@ -527,9 +638,8 @@ bool playPinned(const QProcessEnvironment &environment, const BusyCore &core, co
     return true;
 }
 
-// The figures of the busy core on one deck, each beside the same on the
-// core alone; medians of `runs`.
-bool playBusyCore(const QProcessEnvironment &environment, int chips, int runs, QTextStream &out)
+// The last core this process may run on; -1 when none is known.
+int lastAllowedCore()
 {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -540,6 +650,14 @@ bool playBusyCore(const QProcessEnvironment &environment, int chips, int runs, Q
                 core = cpu;
         }
     }
+    return core;
+}
+
+// The figures of the busy core on one deck, each beside the same on the
+// core alone; medians of `runs`.
+bool playBusyCore(const QProcessEnvironment &environment, int chips, int runs, QTextStream &out)
+{
+    const int core = lastAllowedCore();
     if (core < 0) {
         QTextStream(stderr) << "bench_picker: no core to pin the host to\n";
         return false;
@@ -614,12 +732,63 @@ bool playBusyCore(const QProcessEnvironment &environment, int chips, int runs, Q
     return true;
 }
 
+// The main widget pinned to one core, each figure a process of its own
+// (measureMainWidget): the repaint gap after a key, and another program's
+// commit beside the busy interface; medians of `runs`.
+bool playMainWidgetOnOneCore(const QProcessEnvironment &environment, const QString &folder, int chips, int runs,
+                             QTextStream &out)
+{
+    const BusyCore core(lastAllowedCore());
+    const QRegularExpression answer(QStringLiteral("^(gap|ok|busy) ([0-9.]+)"), QRegularExpression::MultilineOption);
+    const QStringList figures{QStringLiteral("gap"), QStringLiteral("rollback"), QStringLiteral("truncate")};
+    QVector<double> milliseconds[3];
+    int busy[3] = {0, 0, 0};
+    // The log mode last: the picker's readers keep the file from leaving it.
+    for (int figure = 0; figure < figures.size(); ++figure) {
+        for (int run = 0; run < runs; ++run) {
+            QProcess measured;
+            measured.setProcessEnvironment(environment);
+            core.pin(measured);
+            measured.start(QCoreApplication::applicationFilePath(),
+                           {mainWidgetOption, folder, QString::number(chips), figures.at(figure)});
+            const QRegularExpressionMatch match =
+                measured.waitForFinished(120000) && measured.exitCode() == 0
+                ? answer.match(QString::fromUtf8(measured.readAllStandardOutput()))
+                : QRegularExpressionMatch();
+            if (!match.hasMatch()) {
+                QTextStream(stderr) << "bench_picker: the main widget on one core gave no figure: "
+                                    << measured.readAllStandardError() << "\n";
+                return false;
+            }
+            milliseconds[figure] << match.captured(2).toDouble();
+            if (match.captured(1) == QLatin1String("busy"))
+                ++busy[figure];
+        }
+    }
+    out << "  " << chips << " chips, one core: the repaint after Z typed at once, from the key's handling to the "
+        << "event loop's next idle: " << QString::number(median(milliseconds[0]), 'f', 2) << " ms (median of "
+        << runs << " runs; target under 0.5 ms)\n";
+    const char *names[2] = {"another program's commit", "another program's commit and TRUNCATE checkpoint"};
+    for (int figure = 1; figure < 3; ++figure) {
+        out << "  " << chips << " chips, one core: " << names[figure - 1]
+            << " beside the interface busy 3 s in one handler while the table is read ahead, its wait: "
+            << QString::number(median(milliseconds[figure]), 'f', 1) << " ms, the longest "
+            << QString::number(*std::max_element(milliseconds[figure].begin(), milliseconds[figure].end()), 'f', 1)
+            << " ms, " << busy[figure] << " of " << runs << " given up after 1 s (median of " << runs
+            << " runs; target under 1000 ms each)\n";
+    }
+    out.flush();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (argc == 2 && QString::fromLocal8Bit(argv[1]) == bareWindowOption)
         return paintBareWindow(argc, argv);
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == mainWidgetOption)
+        return measureMainWidget(argc, argv);
     if (argc == 2 && QString::fromLocal8Bit(argv[1]) == busyLoopOption) {
         // Killed by the benchmark once its run is over.
         for (volatile unsigned spins = 0;; spins = spins + 1) {
@@ -772,6 +941,9 @@ int main(int argc, char *argv[])
                      typingRuns, typing, typingBeside);
 
         if (!playBusyCore(deckEnvironment, chips, qMin(runs, 5), out))
+            return 1;
+        // Last: the writer leaves the deck's file in the log mode.
+        if (chips == 100000 && !playMainWidgetOnOneCore(environment, generated.filePath(collections), chips, runs, out))
             return 1;
     }
     return 0;

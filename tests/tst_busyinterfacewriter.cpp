@@ -6,14 +6,13 @@
 //
 // The big deck has 10,000 chips; HUEFORM_GENERATED_CHIPS sets another count.
 
+#include "BusyInterface.h"
 #include "GeneratedCollection.h"
 #include "GeneratedDeckSetup.h"
 #include "IdleEventLoop.h"
 #include "OneCore.h"
-#include "TestEnvironment.h"
 
 #include "database/DBManager.h"
-#include "database/GuardedVfs.h"
 #include "plugin/MainWidget.h"
 #include "services/CollectionSettings.h"
 #include "services/DragDropHelper.h"
@@ -22,84 +21,14 @@
 #include "views/CardRollerWidget.h"
 
 #include <QDragEnterEvent>
-#include <QElapsedTimer>
 #include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
-#include <atomic>
-#include <functional>
 #include <memory>
 
 using namespace Velmar;
-
-namespace {
-
-// The reads of the collection file made by threads other than the
-// interface's: a read ahead is under way once it has made a few.
-std::atomic<int> s_threadReads{0};
-Qt::HANDLE s_interfaceThread = nullptr;
-
-bool countThreadReads(const char *)
-{
-    if (QThread::currentThreadId() != s_interfaceThread)
-        ++s_threadReads;
-    return true;
-}
-
-// Beyond the reads that open the file and look at its tables.
-const int readsUnderWay = 150;
-
-// Keeps the interface thread busy in its handlers for `ms` from the first
-// handler that finds a read ahead under way, which also calls `started`:
-// in one handler when `periodMs` is 0, else in handlers of all but
-// `idleMs` of every `periodMs` (a held key, a drag).
-class BusyInterface
-{
-public:
-    BusyInterface(int ms, int periodMs, int idleMs, std::function<void()> started)
-        : m_ms(ms)
-        , m_periodMs(periodMs)
-        , m_idleMs(idleMs)
-        , m_started(std::move(started))
-    {
-        QTimer::singleShot(0, [this] { handle(); });
-    }
-    bool done() const { return m_done; }
-
-private:
-    void handle()
-    {
-        if (!m_clock.isValid()) {
-            if (s_threadReads.load() < readsUnderWay) {
-                QTimer::singleShot(0, [this] { handle(); });
-                return;
-            }
-            m_clock.start();
-            m_started();
-        }
-        QElapsedTimer spell;
-        spell.start();
-        volatile unsigned spins = 0;
-        while (m_clock.elapsed() < m_ms && (m_periodMs == 0 || spell.elapsed() < m_periodMs - m_idleMs))
-            spins = spins + 1;
-        if (m_clock.elapsed() < m_ms)
-            QTimer::singleShot(m_idleMs, [this] { handle(); });
-        else
-            m_done = true;
-    }
-
-    const int m_ms;
-    const int m_periodMs;
-    const int m_idleMs;
-    const std::function<void()> m_started;
-    QElapsedTimer m_clock;
-    bool m_done = false;
-};
-
-} // namespace
 
 class TestBusyInterfaceWriter : public QObject
 {
@@ -119,13 +48,10 @@ private:
 
 void TestBusyInterfaceWriter::initTestCase()
 {
-    TestEnvironment::isolate();
-    m_chips = GeneratedDeckSetup::chipsWanted(m_chips);
-    QVERIFY(m_chips > 0);
     QString error;
-    QVERIFY2(GeneratedDeckSetup::installBesideDemo(m_folder.path(), m_chips, &error), qPrintable(error));
+    m_chips = GeneratedDeckSetup::isolateAndInstall(m_folder.path(), m_chips, &error);
+    QVERIFY2(m_chips > 0, qPrintable(error));
     m_big = GeneratedCollection::bigDeckUuid(m_chips);
-    s_interfaceThread = QThread::currentThreadId();
     Settings::setUuidOfLastUsedCollection(m_big);
     DBManager::selectedCollectionChanged(m_big);
     CollectionSettings::selectedCollectionChanged(m_big);
@@ -167,21 +93,25 @@ void TestBusyInterfaceWriter::aWriterCommitsBesideABusyInterface()
 
     // The table read ahead, as for a drop; once it has read a few pages of
     // the file, the interface gets busy and the writer goes.
-    s_threadReads = 0;
-    GuardedVfs::setReadHook(countThreadReads);
     std::unique_ptr<MainWidget> main(Global::createMainWidget(nullptr, nullptr));
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    // The word goes out at once: left to the event loop, it would wait
+    // for the end of a busy handler.
+    BusyInterface busy(busyMs, periodMs, 5, [&writer] {
+        writer.write("go\n");
+        writer.waitForBytesWritten(1000);
+    });
     std::unique_ptr<QMimeData> data(DragDropHelper::buildMimeData(
         DragDropHelper::buildColorData(DragSourceHuecast, QColor(10, 20, 30), QString(), QString())));
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(main->cardRoller(), &enter);
-    BusyInterface busy(busyMs, periodMs, 5, [&writer] { writer.write("go\n"); });
     const bool spellEnded = IdleEventLoop::runUntil([&busy] { return busy.done(); }, busyMs + 20000);
-    GuardedVfs::setReadHook(nullptr);
+    // Waited for idle, as the interface would be.
+    const bool writerEnded =
+        IdleEventLoop::runUntil([&writer] { return writer.state() == QProcess::NotRunning; }, 20000);
     QVERIFY(spellEnded);
-    // Its end may have been seen within the interface's idle spells.
-    QVERIFY(writer.state() == QProcess::NotRunning || writer.waitForFinished(20000));
+    QVERIFY(writerEnded);
     const QString answer = QString::fromLatin1(writer.readAllStandardOutput()).trimmed();
     qInfo("the writer: %s", qPrintable(answer));
     QVERIFY2(writer.exitCode() == 0, qPrintable(QString::fromLocal8Bit(writer.readAllStandardError())));

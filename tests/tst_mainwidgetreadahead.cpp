@@ -12,7 +12,6 @@
 #include "GeneratedCollection.h"
 #include "GeneratedDeckSetup.h"
 #include "IdleEventLoop.h"
-#include "TestEnvironment.h"
 #include "WidgetProbe.h"
 
 #include "database/DBManager.h"
@@ -155,11 +154,9 @@ private:
 
 void TestMainWidgetReadAhead::initTestCase()
 {
-    TestEnvironment::isolate();
-    m_chips = GeneratedDeckSetup::chipsWanted(m_chips);
-    QVERIFY(m_chips > 0);
     QString error;
-    QVERIFY2(GeneratedDeckSetup::installBesideDemo(m_folder.path(), m_chips, &error), qPrintable(error));
+    m_chips = GeneratedDeckSetup::isolateAndInstall(m_folder.path(), m_chips, &error);
+    QVERIFY2(m_chips > 0, qPrintable(error));
     m_big = GeneratedCollection::bigDeckUuid(m_chips);
     m_small = GeneratedCollection::smallDeckUuid(m_chips);
     s_interfaceThread = QThread::currentThreadId();

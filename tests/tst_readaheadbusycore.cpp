@@ -15,7 +15,6 @@
 #include "GeneratedDeckSetup.h"
 #include "IdleEventLoop.h"
 #include "OneCore.h"
-#include "TestEnvironment.h"
 
 #include "database/CollectionFileConnection.h"
 #include "database/DBManager.h"
@@ -140,11 +139,9 @@ private:
 
 void TestReadAheadBusyCore::initTestCase()
 {
-    TestEnvironment::isolate();
-    m_chips = GeneratedDeckSetup::chipsWanted(m_chips);
-    QVERIFY(m_chips > 0);
     QString error;
-    QVERIFY2(GeneratedDeckSetup::installBesideDemo(m_folder.path(), m_chips, &error), qPrintable(error));
+    m_chips = GeneratedDeckSetup::isolateAndInstall(m_folder.path(), m_chips, &error);
+    QVERIFY2(m_chips > 0, qPrintable(error));
     m_big = GeneratedCollection::bigDeckUuid(m_chips);
     s_interfaceThread = QThread::currentThreadId();
 }
