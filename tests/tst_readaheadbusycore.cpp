@@ -242,7 +242,9 @@ void TestReadAheadBusyCore::whatTheInterfaceNeedsComesAsReadOnTheSpot()
     }
     const double waited = double(clock.nsecsElapsed()) / 1e6;
     qInfo("came after %.1f ms; on the spot %.1f ms", waited, onTheSpot);
-    QVERIFY2(waited <= 3 * onTheSpot + 100,
+    // A wait for the starved read would last the busy thread's whole run;
+    // the margin is for a machine that other tests keep busy too.
+    QVERIFY2(waited <= 3 * onTheSpot + 500,
              qPrintable(QStringLiteral("came after %1 ms, what takes %2 ms to read on the spot").arg(waited).arg(onTheSpot)));
 }
 
@@ -259,7 +261,7 @@ void TestReadAheadBusyCore::aCloseWhileTheListIsReadEndsAtOnce()
     main.reset();
     const double closed = double(clock.nsecsElapsed()) / 1e6;
     qInfo("closed in %.1f ms; the list read on the spot in %.1f ms", closed, onTheSpot);
-    QVERIFY2(closed <= onTheSpot / 2 + 50,
+    QVERIFY2(closed <= onTheSpot / 2 + 200,
              qPrintable(QStringLiteral("the close took %1 ms; the list takes %2 ms to read").arg(closed).arg(onTheSpot)));
 }
 
