@@ -18,14 +18,17 @@ public:
     // -platform, else QT_QPA_PLATFORM, else the session's X or Wayland
     // display; each must have its plug-in (in -platformpluginpath, else
     // QT_QPA_PLATFORM_PLUGIN_PATH, or the plug-in folders) and, for X and
-    // Wayland, a display to connect to. Empty when one of them can be had.
+    // Wayland, a display to connect to (for X, a server that takes a
+    // connection on it). Empty when one of them can be had.
     static QString unavailableReason(const QStringList &arguments);
 
 private:
     WindowingPlatform() = default;
     // The platforms that the installed plug-ins provide, in lower case.
     static QStringList installedPlatforms(const QString &platformPluginPath);
-    static bool hasXDisplay(const QStringList &arguments);
+    // Why no X server can be had on the display named by -display, else
+    // DISPLAY: none is named, or nothing answers on it; empty when one does.
+    static QString xDisplayProblem(const QStringList &arguments);
     static bool hasWaylandDisplay();
 };
 

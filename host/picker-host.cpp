@@ -79,7 +79,7 @@ int main(int argc, char **argv)
                        "Exit status: 0 when every call returned and played every action, 1 when the plug-in "
                        "cannot be loaded, 2 for bad arguments, 3 when a call did not return before the watchdog, "
                        "4 when an action failed or a call returned before playing it, 5 when no windowing "
-                       "platform can be had (no display).\n"
+                       "platform can be had (no display, or none that answers).\n"
                        "The plug-in's windows need a display: run the host on one, under xvfb-run, with "
                        "QT_QPA_PLATFORM=offscreen, or through tools/run-picker.sh --offscreen.\n"
                        "The plug-in reads and writes the folders of the environment it is given: collections in "

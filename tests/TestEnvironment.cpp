@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -42,4 +43,13 @@ void TestEnvironment::isolate()
 QString TestEnvironment::root()
 {
     return temporaryRoot().path();
+}
+
+QString TestEnvironment::unservedXDisplay()
+{
+    // Far above the numbers xvfb-run and ssh take (99 and down, 10 and up).
+    int display = 4242;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
+        ++display;
+    return QStringLiteral(":%1").arg(display);
 }

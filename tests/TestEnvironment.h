@@ -12,6 +12,9 @@ public:
     static void isolate();
     // The temporary root that isolate() set up.
     static QString root();
+    // An X display name (":n") that no server on this machine serves: no
+    // socket for it in /tmp/.X11-unix, where X servers make theirs.
+    static QString unservedXDisplay();
 
 private:
     TestEnvironment() = default;

@@ -12,6 +12,10 @@
 // twice the log and 64 MB more at the most: the room there is looked at
 // first. The folder is removed at the end, and also when the benchmark is
 // stopped by SIGINT or SIGTERM.
+//
+// With BENCH_COLLECTIONFILES_HOLD naming a file, the benchmark waits once
+// its first deck is written for as long as that file is there: the test of
+// a stop holds it so, at a point it chooses.
 
 #include "CollectionWriter.h"
 #include "GeneratedCollection.h"
@@ -23,6 +27,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStorageInfo>
@@ -309,6 +314,13 @@ Uses useAfterCommits(const QString &process, const QString &cache, int chips)
     return uses;
 }
 
+// Waits as long as the file is there; not at all without one.
+void holdWhileThere(const QString &file)
+{
+    while (!file.isEmpty() && QFileInfo::exists(file))
+        QThread::msleep(20);
+}
+
 } // namespace
 
 // Each case's figures, from the folder everything goes into.
@@ -339,6 +351,7 @@ int benchmark(int logMegabytes)
             out << entry.name << ": could not write the deck\n";
             return 1;
         }
+        holdWhileThere(qEnvironmentVariable("BENCH_COLLECTIONFILES_HOLD"));
         // Each in a new process with a cache of its own.
         const Opening median = medianOf([&] { return open(process, lookup.path()); });
         if (!median.ok) {

@@ -141,6 +141,19 @@ void tst_PickerHost::saysWhatToDoWithoutAWindowingPlatform_data()
     QTest::newRow("no display") << noDisplay << "there is no display (DISPLAY and WAYLAND_DISPLAY are not set)";
     QTest::newRow("a platform Qt lacks") << with("nosuch") << "Qt has no platform plug-in \"nosuch\" (installed: ";
     QTest::newRow("X without a display") << with("xcb") << "the platform \"xcb\" needs an X display";
+    // A DISPLAY that nothing serves (an ssh session whose forwarding
+    // failed, an Xvfb that has ended) is no display either.
+    const QString unserved = TestEnvironment::unservedXDisplay();
+    Environment unservedDisplay = noDisplay;
+    unservedDisplay.insert(QStringLiteral("DISPLAY"), unserved);
+    QTest::newRow("a display nobody serves")
+        << unservedDisplay
+        << "there is no display (no X server answers on the display \"" + unserved
+               + "\" that DISPLAY names, and WAYLAND_DISPLAY is not set)";
+    unservedDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QTest::newRow("X on a display nobody serves")
+        << unservedDisplay
+        << "the platform \"xcb\" needs an X display, and no X server answers on the display \"" + unserved + "\"";
     // Qt tries the platforms named in turn: one that can be had is enough.
     QTest::newRow("a platform Qt lacks, then offscreen") << with("nosuch;offscreen") << QString();
 }

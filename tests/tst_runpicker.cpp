@@ -33,6 +33,7 @@ private slots:
     void collectionFolderGivenRelative_data();
     void collectionFolderGivenRelative();
     void temporaryFilesStayInTheRunFolder();
+    void saysSoWhenNothingServesTheDisplay();
 
 private:
     // Runs the script in the test's folder, whose "system-tmp" is the
@@ -119,6 +120,10 @@ void tst_RunPicker::refusesWhatItDoesNotTake_data()
         << QStringList{RUN_PICKER ": --space follows the run folder: the host's options go after --", usage};
     QTest::newRow("an option it does not know") << QStringList{"--window", HUEFORM_BUILD_DIR} << QStringList{usage};
     QTest::newRow("a collection folder not given") << QStringList{"--collection"} << QStringList{usage};
+    // mkdir's status 1 would read as the host's "cannot be loaded".
+    QTest::newRow("a run folder it cannot make")
+        << QStringList{HUEFORM_BUILD_DIR, "/proc/rp"}
+        << QStringList{RUN_PICKER ": cannot make the run folder /proc/rp, or cannot write to it"};
 }
 
 void tst_RunPicker::refusesWhatItDoesNotTake()
@@ -233,6 +238,33 @@ void tst_RunPicker::temporaryFilesStayInTheRunFolder()
     QCOMPARE(entriesBelow(path(QStringLiteral("system-tmp"))), QStringList());
     const QStringList pages = QDir(runFolder + QStringLiteral("/tmp")).entryList({"qt_temp_*.html"}, QDir::Files);
     QVERIFY2(pages.size() == 1, qPrintable(pages.join(QLatin1Char(' '))));
+}
+
+void tst_RunPicker::saysSoWhenNothingServesTheDisplay()
+{
+    // A session whose DISPLAY names a display nobody serves (an ssh session
+    // whose forwarding failed, an Xvfb that has ended): the window is
+    // tried, and the host's status 5 and what to do come back.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("system-tmp")));
+    for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR"})
+        environment.remove(QString::fromLatin1(name));
+    const QString display = TestEnvironment::unservedXDisplay();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_folder->path());
+    const ProcessRun result =
+        ProcessRun::of(process, QStringLiteral("sh"), QStringList{QStringLiteral(RUN_PICKER), HUEFORM_BUILD_DIR}, 120000);
+    QVERIFY2(result.exitCode == 5, qPrintable(QString::number(result.exitCode) + ": " + result.output + result.errors));
+    QVERIFY2(result.errors.startsWith(QStringLiteral("picker-host: no windowing platform for the plug-in's windows: "
+                                                     "there is no display (no X server answers on the display \"%1\"")
+                                          .arg(display)),
+             qPrintable(result.errors));
+    QVERIFY2(result.errors.endsWith(QStringLiteral(RUN_PICKER ": the picker's window cannot be opened on this display; "
+                                                   "give --headless or --offscreen to run it without one\n")),
+             qPrintable(result.errors));
+    QVERIFY2(!result.output.contains(QStringLiteral("shown:")), qPrintable(result.output));
 }
 
 QTEST_GUILESS_MAIN(tst_RunPicker)

@@ -8,6 +8,7 @@
 #include "ProcessRun.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -130,8 +131,10 @@ void tst_ToolArguments::aLargeBenchmarkLeavesNothingBehind_data()
     // Far more than any temporary folder holds: refused before anything is
     // written, with the room it needs and the room there is.
     QTest::newRow("a log with no room for it") << "2000000000" << 0;
-    QTest::newRow("stopped by SIGINT") << "20" << int(SIGINT);
-    QTest::newRow("stopped by SIGTERM") << "20" << int(SIGTERM);
+    // Held once it has written its first deck, so that it cannot end by
+    // itself while the test waits: only the stop ends it.
+    QTest::newRow("stopped by SIGINT") << "1" << int(SIGINT);
+    QTest::newRow("stopped by SIGTERM") << "1" << int(SIGTERM);
 }
 
 void tst_ToolArguments::aLargeBenchmarkLeavesNothingBehind()
@@ -144,9 +147,15 @@ void tst_ToolArguments::aLargeBenchmarkLeavesNothingBehind()
     const auto left = [&folder] {
         return QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     };
+    // While its file is there, the benchmark waits after its first deck.
+    QTemporaryDir holdFolder;
+    QVERIFY(holdFolder.isValid());
+    const QString hold = holdFolder.filePath(QStringLiteral("hold"));
+    QVERIFY(QFile(hold).open(QIODevice::WriteOnly));
     QProcess bench;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), folder.path());
+    environment.insert(QStringLiteral("BENCH_COLLECTIONFILES_HOLD"), hold);
     bench.setProcessEnvironment(environment);
     if (stoppedBy == 0) {
         const ProcessRun result = ProcessRun::of(bench, BENCH_COLLECTIONFILES, {log});
@@ -166,7 +175,11 @@ void tst_ToolArguments::aLargeBenchmarkLeavesNothingBehind()
         QTest::qWait(20);
     }
     ::kill(pid_t(bench.processId()), stoppedBy);
-    QVERIFY(bench.waitForFinished(30000));
+    // Held, it ends within the wait only if the stop ends it at once.
+    const bool ended = bench.waitForFinished(30000);
+    if (!ended)
+        QFile::remove(hold); // let it run on to its end
+    QVERIFY2(ended, "the benchmark ends when stopped");
     QCOMPARE(bench.exitStatus(), QProcess::CrashExit);
     QCOMPARE(left(), QStringList());
 }

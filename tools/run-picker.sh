@@ -98,7 +98,12 @@ if [ -e "$run" ] && [ ! -f "$run/$marker" ] && [ -n "$(ls -A -- "$run")" ]; then
         "give a new or empty run folder" >&2
     exit 2
 fi
-mkdir -p -- "$run"
+# A folder it cannot make or write to is refused like the others: mkdir's
+# status 1 would read as the host's "the plug-in cannot be loaded".
+if ! mkdir -p -- "$run" 2>/dev/null || [ ! -d "$run" ] || [ ! -w "$run" ]; then
+    echo "$0: cannot make the run folder $run, or cannot write to it; give a run folder that can be made and written to" >&2
+    exit 2
+fi
 run=$(cd -- "$run" && pwd)
 echo "Made by tools/run-picker.sh, which writes its folders anew on every run." >"$run/$marker"
 if [ "$mode" = auto ]; then
@@ -156,9 +161,18 @@ collections="the demo collection"
 [ -n "$collection" ] && collections="the collections in $collection"
 
 # run_host <picker-host option>...: on the display, on Xvfb or offscreen.
+# The host says when the display cannot be had (status 5: DISPLAY names one
+# that no X server serves, say); this adds how to run without it.
 run_host() {
     case "$mode" in
-        window) "$host" "$@" ;;
+        window)
+            status=0
+            "$host" "$@" || status=$?
+            if [ "$status" -eq 5 ]; then
+                echo "$0: the picker's window cannot be opened on this display; give --headless or --offscreen to run it without one" >&2
+            fi
+            return "$status"
+            ;;
         offscreen) QT_QPA_PLATFORM=offscreen "$host" "$@" ;;
         *) xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb "$host" "$@" ;;
     esac

@@ -36,8 +36,10 @@ private slots:
 private:
     using Run = ProcessRun;
     // Runs pathwarden-host; without a display it has no platform plug-in
-    // named and no X or Wayland display to connect to.
-    static Run run(const QStringList &arguments, const QString &programFolder, bool display = true);
+    // named and no X or Wayland display to connect to, except the X
+    // display that xDisplay names for DISPLAY when given.
+    static Run run(const QStringList &arguments, const QString &programFolder, bool display = true,
+                   const QString &xDisplay = QString());
     static QStringList baseArguments(const PaneFixture &fixture);
     // The fixture's package with the built pane bundle as "Built.bundle",
     // the usual rule for "Example.app", and one application in each folder,
@@ -45,8 +47,14 @@ private:
     static QStringList makeMachine(PaneFixture &fixture, const QStringList &folders);
 };
 
+namespace {
+// Stands in the rows for a package of the test's own without a pane.
+const char fixturePackage[] = "<package without its pane>";
+} // namespace
+
 tst_PathwardenHostProcess::Run tst_PathwardenHostProcess::run(const QStringList &arguments,
-                                                              const QString &programFolder, bool display)
+                                                              const QString &programFolder, bool display,
+                                                              const QString &xDisplay)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -57,6 +65,8 @@ tst_PathwardenHostProcess::Run tst_PathwardenHostProcess::run(const QStringList 
         for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE"})
             environment.remove(name);
         environment.insert("XDG_RUNTIME_DIR", "/nonexistent");
+        if (!xDisplay.isEmpty())
+            environment.insert("DISPLAY", xDisplay);
     }
     environment.insert("LANG", "C.UTF-8");
     environment.insert("LC_ALL", "C.UTF-8");
@@ -279,31 +289,67 @@ void tst_PathwardenHostProcess::helpAndOptionErrorsNeedNoDisplay()
 void tst_PathwardenHostProcess::saysWhatToDoWithoutAWindowingPlatform_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("reason"); // empty when the headless run goes through
-    QTest::newRow("the window") << QStringList{PATHWARDEN_SAMPLE_PACKAGE}
+    QTest::addColumn<QString>("display"); // DISPLAY; unset when empty
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("reason"); // what status 5 says
+    const QString sample = PATHWARDEN_SAMPLE_PACKAGE;
+    QTest::newRow("the window") << QStringList{sample} << QString() << 5
                                 << "there is no display (DISPLAY and WAYLAND_DISPLAY are not set)";
-    // The platform of the arguments counts over the headless run's own.
+    // A display that nothing serves (an ssh session whose forwarding
+    // failed, an Xvfb that has ended) is no display either.
+    const QString unserved = TestEnvironment::unservedXDisplay();
+    QTest::newRow("the window, on a display nobody serves")
+        << QStringList{sample} << unserved << 5
+        << "there is no display (no X server answers on the display \"" + unserved
+               + "\" that DISPLAY names, and WAYLAND_DISPLAY is not set)";
+    QTest::newRow("the window, on a -display nobody serves")
+        << QStringList{"-display", unserved, sample} << QString() << 5
+        << "there is no display (no X server answers on the display \"" + unserved
+               + "\" that -display names, and WAYLAND_DISPLAY is not set)";
+    // The platform of the arguments counts over the headless run's own,
+    // and over the session's display.
     QTest::newRow("headless, on a platform Qt lacks")
-        << QStringList{"-platform", "nosuch", "--headless", PATHWARDEN_SAMPLE_PACKAGE}
+        << QStringList{"-platform", "nosuch", "--headless", sample} << QString() << 5
         << "Qt has no platform plug-in \"nosuch\" (installed: ";
-    QTest::newRow("headless") << QStringList{"--headless", PATHWARDEN_SAMPLE_PACKAGE} << QString();
+    // Qt takes --platform for -platform, and so does the look before it.
+    QTest::newRow("headless, on a platform Qt lacks, given with two dashes")
+        << QStringList{"--platform", "nosuch", "--headless", sample} << QString() << 5
+        << "Qt has no platform plug-in \"nosuch\" (installed: ";
+    // The window has its platform without a display: what ends it is the
+    // package's pane that is not there.
+    QTest::newRow("the window on --platform offscreen, without its pane")
+        << QStringList{"--platform", "offscreen", fixturePackage} << QString() << 1 << QString();
+    QTest::newRow("the window on --platform offscreen, on a display nobody serves, without its pane")
+        << QStringList{"--platform", "offscreen", fixturePackage} << unserved << 1 << QString();
+    QTest::newRow("headless") << QStringList{"--headless", sample} << QString() << 0 << QString();
+    QTest::newRow("headless, on a display nobody serves") << QStringList{"--headless", sample} << unserved << 0
+                                                         << QString();
 }
 
 void tst_PathwardenHostProcess::saysWhatToDoWithoutAWindowingPlatform()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, display);
+    QFETCH(int, exitCode);
     QFETCH(QString, reason);
     PaneFixture fixture;
     QVERIFY(fixture.isValid());
+    arguments.replaceInStrings(QString(fixturePackage), fixture.path("Empty.pkg"));
+    QVERIFY(QDir().mkpath(fixture.path("Empty.pkg")));
     const Run result = run(QStringList{"--script-folder", fixture.path("scripts")} + arguments,
-                           PATHWARDEN_SAMPLE_MACHINE "/bin", false);
-    if (reason.isEmpty()) {
-        QVERIFY2(result.exitCode == 0, qPrintable(QString::number(result.exitCode) + ": " + result.errors));
+                           PATHWARDEN_SAMPLE_MACHINE "/bin", false, display);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(QString::number(result.exitCode) + ": " + result.errors));
+    if (exitCode == 0) {
         QVERIFY2(result.output.contains("next: enabled\n"), qPrintable(result.output));
         return;
     }
+    if (exitCode != 5) {
+        // The application object was built, and the pane looked for.
+        QVERIFY2(!result.errors.contains("no windowing platform"), qPrintable(result.errors));
+        QVERIFY2(result.errors.startsWith("pathwarden-host: "), qPrintable(result.errors));
+        return;
+    }
     // Said before the application object is built, instead of Qt's abort.
-    QVERIFY2(result.exitCode == 5, qPrintable(QString::number(result.exitCode) + ": " + result.errors));
     QCOMPARE(result.output, QString());
     QVERIFY2(result.errors.startsWith("pathwarden-host: no windowing platform for the installer: " + reason),
              qPrintable(result.errors));

@@ -117,8 +117,9 @@ Options parseOptions(int &argc, char **argv)
                        "Exit status: 0 when the installer ran (headless: the pane settled, and when it found the "
                        "application it recorded the folder chosen), 1 when the package's pane cannot be loaded, "
                        "2 for bad arguments, 3 when a headless run timed out waiting for the pane, 4 when --pick "
-                       "names no row of the pane's list, 5 when no windowing platform can be had (no display), "
-                       "6 when the pane found the application but could not write the script for it.\n"
+                       "names no row of the pane's list, 5 when no windowing platform can be had (no display, or "
+                       "none that answers), 6 when the pane found the application but could not write the script "
+                       "for it.\n"
                        "The installer window needs a display: run it on one, under xvfb-run or with "
                        "QT_QPA_PLATFORM=offscreen; --headless needs none."));
     parser.addHelpOption();
