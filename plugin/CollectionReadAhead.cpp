@@ -16,14 +16,10 @@
 
 namespace Velmar {
 
-namespace {
-
-enum Stage { StageMatchTable, StageNearestChips, StageSuggestionTexts, StageSuggestions, StageCount };
-enum State { Pending, Running, Done, Failed, LeftOut };
-
-} // namespace
-
 struct CollectionReadAhead::Shared {
+    enum Stage { StageMatchTable, StageNearestChips, StageSuggestionTexts, StageSuggestions, StageCount };
+    enum State { Pending, Running, Done, Failed, LeftOut };
+
     // Guards all but the stop flag, which the job's reads look at.
     QMutex lock;
     QWaitCondition ended;
@@ -177,10 +173,10 @@ CollectionReadAhead::CollectionReadAhead(const Request &request, QObject *parent
     , m_shared(std::make_shared<Shared>())
 {
     m_shared->owner = this;
-    m_shared->states[StageMatchTable] = request.matchTable ? Pending : LeftOut;
-    m_shared->states[StageNearestChips] = request.pickColor.isValid() ? Pending : LeftOut;
-    m_shared->states[StageSuggestionTexts] = request.suggestions ? Pending : LeftOut;
-    m_shared->states[StageSuggestions] = request.suggestions ? Pending : LeftOut;
+    m_shared->states[Shared::StageMatchTable] = request.matchTable ? Shared::Pending : Shared::LeftOut;
+    m_shared->states[Shared::StageNearestChips] = request.pickColor.isValid() ? Shared::Pending : Shared::LeftOut;
+    m_shared->states[Shared::StageSuggestionTexts] = request.suggestions ? Shared::Pending : Shared::LeftOut;
+    m_shared->states[Shared::StageSuggestions] = request.suggestions ? Shared::Pending : Shared::LeftOut;
 }
 
 CollectionReadAhead::~CollectionReadAhead()
@@ -231,23 +227,23 @@ bool CollectionReadAhead::take(int stage, Result Shared::*kept, Result &out)
         delete m_job;
         shared.takenBack();
     }
-    State &state = shared.states[stage];
+    Shared::State &state = shared.states[stage];
     switch (state) {
-    case Running:
+    case Shared::Running:
         // Read on the spot rather than waited for.
         shared.stop = true;
         return false;
-    case Pending:
-        state = LeftOut;
+    case Shared::Pending:
+        state = Shared::LeftOut;
         return false;
-    case Done:
+    case Shared::Done:
         // Given once: a second caller reads it itself.
-        state = LeftOut;
+        state = Shared::LeftOut;
         out = std::move(shared.*kept);
         shared.*kept = Result();
         return true;
-    case Failed:
-    case LeftOut:
+    case Shared::Failed:
+    case Shared::LeftOut:
         break;
     }
     return false;
@@ -255,28 +251,28 @@ bool CollectionReadAhead::take(int stage, Result Shared::*kept, Result &out)
 
 bool CollectionReadAhead::takeMatchTable(QVector<ColorMatchEntry> &out)
 {
-    return take(StageMatchTable, &Shared::matchTable, out);
+    return take(Shared::StageMatchTable, &Shared::matchTable, out);
 }
 
 bool CollectionReadAhead::takeNearestChips(const QColor &color, NearestChips &out)
 {
-    return color == m_request.pickColor && take(StageNearestChips, &Shared::nearestChips, out);
+    return color == m_request.pickColor && take(Shared::StageNearestChips, &Shared::nearestChips, out);
 }
 
 bool CollectionReadAhead::takeSuggestionTexts(QSharedPointer<const SuggestionTexts> &out)
 {
-    return take(StageSuggestionTexts, &Shared::suggestionTexts, out);
+    return take(Shared::StageSuggestionTexts, &Shared::suggestionTexts, out);
 }
 
 bool CollectionReadAhead::takeSuggestions(SuggestionList &out)
 {
-    return take(StageSuggestions, &Shared::suggestions, out);
+    return take(Shared::StageSuggestions, &Shared::suggestions, out);
 }
 
 bool CollectionReadAhead::readsSuggestions()
 {
     QMutexLocker locker(&m_shared->lock);
-    return m_shared->states[StageSuggestions] == Running;
+    return m_shared->states[Shared::StageSuggestions] == Shared::Running;
 }
 
 void CollectionReadAhead::cancel(SuggestionList *unclaimed)
@@ -285,9 +281,9 @@ void CollectionReadAhead::cancel(SuggestionList *unclaimed)
     Shared &shared = *m_shared;
     shared.stop = true;
     // A stage under way ends as failed, the job being asked to stop.
-    for (State &state : shared.states) {
-        if (state != Running)
-            state = LeftOut;
+    for (Shared::State &state : shared.states) {
+        if (state != Shared::Running)
+            state = Shared::LeftOut;
     }
     if (unclaimed)
         *unclaimed = std::move(shared.suggestions);
