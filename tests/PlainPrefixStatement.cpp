@@ -9,22 +9,33 @@
 
 namespace {
 
-const char statement[] = "SELECT (SELECT count(*) FROM PAGE WHERE NAME0 LIKE ?1 OR NAME1 LIKE ?1) + "
-                         "(SELECT count(*) FROM \"ROW\" WHERE CODE LIKE ?1 OR NAME0 LIKE ?1 OR NAME1 LIKE ?1)";
+// As the sqlite3 shell runs them: every matching row stepped to, and each
+// of its columns read as text before it would be printed.
+const char *const statements[] = {"SELECT NAME0, NAME1 FROM PAGE WHERE NAME0 LIKE ?1 OR NAME1 LIKE ?1",
+                                  "SELECT CODE, NAME0, NAME1 FROM \"ROW\" WHERE CODE LIKE ?1 OR NAME0 LIKE ?1 "
+                                  "OR NAME1 LIKE ?1"};
 
-bool countOnce(const QByteArray &file, const QByteArray &pattern)
+bool readOnce(const QByteArray &file, const QByteArray &pattern)
 {
     sqlite3 *handle = nullptr;
-    bool counted = false;
-    if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    bool read = sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    for (const char *sql : statements) {
         sqlite3_stmt *query = nullptr;
-        if (sqlite3_prepare_v2(handle, statement, -1, &query, nullptr) == SQLITE_OK
-            && sqlite3_bind_text(query, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT) == SQLITE_OK)
-            counted = sqlite3_step(query) == SQLITE_ROW;
+        read = read && sqlite3_prepare_v2(handle, sql, -1, &query, nullptr) == SQLITE_OK
+            && sqlite3_bind_text(query, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        int step = SQLITE_DONE;
+        size_t bytes = 0;
+        while (read && (step = sqlite3_step(query)) == SQLITE_ROW) {
+            for (int column = 0; column < sqlite3_column_count(query); ++column) {
+                sqlite3_column_text(query, column);
+                bytes += size_t(sqlite3_column_bytes(query, column));
+            }
+        }
+        read = read && step == SQLITE_DONE && bytes < SIZE_MAX;
         sqlite3_finalize(query);
     }
     sqlite3_close(handle);
-    return counted;
+    return read;
 }
 
 } // namespace
@@ -37,7 +48,7 @@ double PlainPrefixStatement::milliseconds(const QString &file, const QString &te
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer clock;
         clock.start();
-        if (!countOnce(path, pattern))
+        if (!readOnce(path, pattern))
             return -1.0;
         runs.append(double(clock.nsecsElapsed()) / 1e6);
     }

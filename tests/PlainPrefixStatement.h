@@ -3,9 +3,10 @@
 
 #include <QString>
 
-// The floor a key's pass over a deck is held against: SQLite alone counting
-// the cards and chips whose names or codes start with a text, LIKE ignoring
-// case, on a connection of its own opened for the statement as the sqlite3
+// What a key's pass over a deck is held against: SQLite alone reading the
+// cards and chips whose names or codes start with a text, LIKE ignoring
+// case, as the sqlite3 shell reads them (each column of each matching row
+// as text), on a connection of its own opened for the statements as the
 // shell opens one. The columns are those the generated decks search.
 class PlainPrefixStatement
 {
