@@ -58,6 +58,10 @@ void ReadAheadPolicy::painted()
 void ReadAheadPolicy::readAheadNearestColor(const QColor &color)
 {
     m_readAheadColor = color;
+    // The pick is offered a moment after the first paint: its chips are
+    // read from now on, on the pool, whose low priority leaves the
+    // interface the processor.
+    startReadAhead();
 }
 
 void ReadAheadPolicy::retire(CollectionReadAhead *&job)

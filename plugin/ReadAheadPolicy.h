@@ -16,9 +16,10 @@ namespace Velmar {
 class SearchWidget;
 
 // What the main widget reads ahead for the collection it shows, each only
-// once something asks for it: once the collection has painted, a job reads
-// the chips nearest to the host's colour, with the colour-match table, so
-// that the pick finds them read; the table alone when a drop may follow;
+// once something asks for it: once the host's colour is known, a job reads
+// the chips nearest to it, with the colour-match table, so that the pick
+// finds them read; the table alone, once the collection has painted, when
+// a drop may follow;
 // once the search field is used, another job reads every text of the
 // suggestions, which the field looks texts up among, and then their whole
 // list, which the field completes from when it is there. What the
@@ -42,7 +43,8 @@ public:
     void collectionChanged(const QUuid &collection);
     // The collection painted: the reads start once that paint is done.
     void painted();
-    // The colour the picker matches once it has shown.
+    // The colour the picker matches once it has shown: its chips are read
+    // from now on.
     void readAheadNearestColor(const QColor &color);
     // The chips nearest to the colour, when read ahead; the picker matches
     // its colour once, so nothing more is read ahead for it.
@@ -81,8 +83,7 @@ private:
     mutable bool m_matchTableRead = false;
     bool m_matchTableWanted = false;
     // The job that reads ahead for the current collection, started once the
-    // widget has painted the collection, so that it takes no time from that
-    // paint.
+    // host's colour is known or the widget has painted the collection.
     CollectionReadAhead *m_readAhead = nullptr;
     bool m_readAheadPending = false;
     bool m_readAheadPosted = false;

@@ -6,6 +6,7 @@
 #include <QThreadPool>
 
 #ifdef Q_OS_LINUX
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -14,9 +15,19 @@ namespace Velmar {
 
 QThreadPool *ReadAheadPool::s_pool = nullptr;
 
-void ReadAheadPool::lowerThisThread()
+void ReadAheadPool::lowerThisThread(int interfaceCore)
 {
 #ifdef Q_OS_LINUX
+    // Off the core the interface ran on when it asked, where the process's
+    // main thread may run on others: the job then runs at once beside the
+    // interface rather than waiting for the scheduler to move it. The main
+    // thread's set, since a pool thread keeps the one of its last job.
+    cpu_set_t allowed;
+    if (interfaceCore >= 0 && sched_getaffinity(getpid(), sizeof allowed, &allowed) == 0
+        && CPU_ISSET(interfaceCore, &allowed) && CPU_COUNT(&allowed) > 1) {
+        CPU_CLR(interfaceCore, &allowed);
+        sched_setaffinity(0, sizeof allowed, &allowed);
+    }
     // Qt gives threads of the normal policy no lower priority on Linux, but
     // each thread has a nice value of its own; lowering it needs no
     // privilege, and nothing raises it again.
@@ -33,8 +44,13 @@ QRunnable *ReadAheadPool::start(std::function<void()> job)
         s_pool->setMaxThreadCount(2);
         qAddPostRoutine(&ReadAheadPool::finish);
     }
-    QRunnable *runnable = QRunnable::create([job = std::move(job)] {
-        lowerThisThread();
+#ifdef Q_OS_LINUX
+    const int interfaceCore = sched_getcpu();
+#else
+    const int interfaceCore = -1;
+#endif
+    QRunnable *runnable = QRunnable::create([job = std::move(job), interfaceCore] {
+        lowerThisThread(interfaceCore);
         job();
     });
     s_pool->start(runnable);

@@ -30,8 +30,9 @@ public:
 private:
     ReadAheadPool() = default;
 
-    // The calling thread from now on at the lowest priority.
-    static void lowerThisThread();
+    // The calling thread from now on at the lowest priority, and off the
+    // interface's core when it may run elsewhere.
+    static void lowerThisThread(int interfaceCore);
     // Once the application goes: waits for the jobs, which were asked to
     // stop with their windows, and lets the threads go, so that no thread
     // runs the plug-in's code after its call returns.

@@ -2,7 +2,7 @@
 // the spot gave: the inline completion of each prefix from the whole list a
 // thread read once the field was used, the chips the pick offers or takes,
 // the chip a dropped colour finds. Then the read-ahead's life: it starts
-// once the collection has painted, reads no suggestions before the field is
+// once the host's colour is known, reads no suggestions before the field is
 // used, leaves out what was read on the spot, goes with a switch and with
 // the widget.
 //
@@ -130,7 +130,7 @@ private slots:
     void pickAsWhenLookedUpOnTheSpot();
     void droppedColourAsWhenTheTableIsReadOnTheDrop_data();
     void droppedColourAsWhenTheTableIsReadOnTheDrop();
-    void startsOnceTheCollectionHasPainted();
+    void startsOnceTheColourIsKnown();
     void theFieldsFocusStartsTheWholeList();
     void keysAreLookedUpAmongTheTextsReadAhead();
     void readsTheTableOnceADropMayFollow_data();
@@ -473,14 +473,14 @@ void TestMainWidgetReadAhead::droppedColourAsWhenTheTableIsReadOnTheDrop()
         QVERIFY(outcomes.at(0) != QStringLiteral("page 1, row 1, segment 1"));
 }
 
-void TestMainWidgetReadAhead::startsOnceTheCollectionHasPainted()
+void TestMainWidgetReadAhead::startsOnceTheColourIsKnown()
 {
+    // As soon as the colour is given, before the widget is shown.
     std::unique_ptr<MainWidget> main(Global::createMainWidget(nullptr, nullptr));
-    main->readAheadNearestColor(QColor(255, 0, 0));
     QCOMPARE(main->readAhead(), nullptr);
-    main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-    QTRY_VERIFY(main->readAhead());
+    main->readAheadNearestColor(QColor(255, 0, 0));
+    QVERIFY(main->readAhead());
+    QVERIFY(!main->isVisible());
     const CollectionReadAhead::Request &request = main->readAhead()->request();
     QCOMPARE(request.collection, m_big);
     QCOMPARE(request.filePath, DBManager::s_installed_collections.value(m_big).databaseName);
@@ -514,19 +514,18 @@ void TestMainWidgetReadAhead::startsOnceTheCollectionHasPainted()
 void TestMainWidgetReadAhead::whatWasReadOnTheSpotIsLeftOut()
 {
     std::unique_ptr<MainWidget> main(Global::createMainWidget(nullptr, nullptr));
-    main->readAheadNearestColor(QColor(255, 0, 0));
     main->show();
-    // A key and the roller's table before the first paint: both are read
-    // on the spot, and the thread that starts after the paint reads only
-    // the chips nearest to the colour.
+    // A key and the roller's table before the colour is given: both are
+    // read on the spot, and the job that starts then reads only the chips
+    // nearest to the colour.
     QKeyEvent press(QEvent::KeyPress, Qt::Key_G, Qt::NoModifier, QStringLiteral("g"));
     QCoreApplication::sendEvent(main->searchField()->textField(), &press);
     QVERIFY(main->searchField()->textField()->completer());
-    QTRY_VERIFY(main->suggestionReader());
     QVERIFY(!main->matchTable().isEmpty());
     QCOMPARE(main->readAhead(), nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-    QTRY_VERIFY(main->readAhead());
+    main->readAheadNearestColor(QColor(255, 0, 0));
+    QTRY_VERIFY(main->suggestionReader());
+    QVERIFY(main->readAhead());
     QVERIFY(!main->readAhead()->request().suggestions);
     QVERIFY(!main->readAhead()->request().matchTable);
     QCOMPARE(main->readAhead()->request().pickColor, QColor(255, 0, 0));
