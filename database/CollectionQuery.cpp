@@ -19,7 +19,7 @@ const int s_runs = 5;
 // chips of a deck of seven-chip cards.
 const int s_cardsPerStatement = 150;
 
-// How long a thread that reads ahead pauses, holding nothing, before it
+// How long a thread that reads ahead pauses, holding nothing, before a look
 // begins again after another program's commit: the writer's checkpoint of
 // the log, which waits for the readers in steps of up to 100 ms, then finds
 // none, where a thread left little of a busy core would begin its next
@@ -80,6 +80,9 @@ bool CollectionQuery::runWhole(const QSqlDatabase &database, const Look &look)
         const bool changed = CollectionFileConnection::reopenIfChanged(connection);
         if (!changed && CollectionFileConnection::generation(connection) == generation)
             return false;
+        for (int paused = 0; DBManager::readsAhead() && paused < s_pauseAfterCommitMs && !DBManager::stopRequested();
+             paused += 10)
+            QThread::msleep(10);
     }
 }
 
@@ -175,9 +178,6 @@ bool CollectionQuery::runByCards(const QSqlDatabase &database, qint64 collection
         from = to;
         if (CollectionFileConnection::reopenIfChanged(connection)) {
             error = QSqlError(QStringLiteral("The collection file changed"), QString(), QSqlError::StatementError);
-            for (int paused = 0; DBManager::readsAhead() && paused < s_pauseAfterCommitMs && !DBManager::stopRequested();
-                 paused += 10)
-                QThread::msleep(10);
             return false;
         }
     }

@@ -4,7 +4,6 @@
 
 #include "database/DBManager.h"
 
-#include "database/CollectionFileConnection.h"
 #include "database/CollectionQuery.h"
 #include "database/DBStructure.h"
 #include "database/MatchEntriesFunction.h"
@@ -70,9 +69,6 @@ const QString dizevizCollections =
 // this many rows: none stays open long on a thread that may not be
 // scheduled, keeping a writer of another program waiting.
 const int s_rowsPerStatement = 1000;
-
-// Reads of every suggestion begun again after the file changed, at the most.
-const int s_runsOfARead = 5;
 
 const QString chipsOfCards = QStringLiteral(" FROM     \"ROW\" R     JOIN PAGE P ON R.PAGE_ID = P.ID     "
                                             "JOIN COLLECTION_PAGE_MAP CMAP ON P.ID = CMAP.PAGE_ID ");
@@ -236,21 +232,16 @@ bool DBManager::readSuggestionTexts(const QSqlDatabase &file, qint64 id, const Q
         QStringList{QStringLiteral("R.CODE")} + nameColumns(QStringLiteral("R.NAME%1"), rowSearchOrder);
     // The card ids, the cards and the chips as one look at the file: a
     // change met reads them all again from the start.
-    QSqlDatabase connection = file;
-    for (int run = 1;; ++run) {
+    const bool read = CollectionQuery::runWhole(file, [&](const QSqlDatabase &look) {
         out.clear();
-        const SuggestionScan::Result result = SuggestionScan::run(connection, id, pageColumns, chipColumns,
-                                                                  rowsPerStatement, &DBManager::stopRequested, out);
-        if (result == SuggestionScan::Read)
-            return true;
-        if (result == SuggestionScan::Stopped || run == s_runsOfARead)
-            break;
-        // A file changed between two statements was opened again already.
-        if (result == SuggestionScan::Failed && !CollectionFileConnection::reopenIfChanged(connection))
-            break;
-    }
-    out.clear();
-    return false;
+        QSqlDatabase connection = look;
+        return SuggestionScan::run(connection, id, pageColumns, chipColumns, rowsPerStatement,
+                                   &DBManager::stopRequested, out)
+            == SuggestionScan::Read;
+    });
+    if (!read)
+        out.clear();
+    return read;
 }
 
 int DBManager::findChipInEnabledCollections(const QString &condition, const QVariantMap &values, const QUuid &current,
