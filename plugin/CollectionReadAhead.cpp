@@ -275,7 +275,7 @@ bool CollectionReadAhead::readsSuggestions()
     return m_shared->states[Shared::StageSuggestions] == Shared::Running;
 }
 
-void CollectionReadAhead::cancel(SuggestionList *unclaimed)
+void CollectionReadAhead::cancel()
 {
     QMutexLocker locker(&m_shared->lock);
     Shared &shared = *m_shared;
@@ -285,8 +285,6 @@ void CollectionReadAhead::cancel(SuggestionList *unclaimed)
         if (state != Shared::Running)
             state = Shared::LeftOut;
     }
-    if (unclaimed)
-        *unclaimed = std::move(shared.suggestions);
     shared.suggestions = SuggestionList();
     shared.suggestionTexts.reset();
     shared.matchTable = QVector<ColorMatchEntry>();

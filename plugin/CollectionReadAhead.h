@@ -84,10 +84,8 @@ public:
     bool readsSuggestions();
 
     // Asks the job to stop within a few hundred rows; nothing can be taken
-    // after. The suggestions it read and no one took are handed over
-    // when asked for, to be let go of elsewhere: a big deck's take a
-    // switch's time to free.
-    void cancel(SuggestionList *unclaimed = nullptr);
+    // after.
+    void cancel();
 
 signals:
     // Emitted on the job's thread once the suggestions' texts, or their

@@ -290,7 +290,6 @@ void MainWidget::collectionChangedInteractively(QUuid collection)
     setCursor(Qt::WaitCursor);
     setUpdatesEnabled(false);
     emit selectedCollectionChanged(collection);
-    m_readAheadPolicy->releaseSuggestions();
     displayTabPageFor(Settings::tabPage(collection));
     updateTaskButtonTexts(collection);
     recalculateLayout();

@@ -1,7 +1,6 @@
 #include "plugin/ReadAheadPolicy.h"
 
 #include "database/DBManager.h"
-#include "plugin/ReadAheadPool.h"
 #include "views/SearchWidget.h"
 
 #include <QTimer>
@@ -26,13 +25,10 @@ ReadAheadPolicy::ReadAheadPolicy(QObject *parent)
 
 ReadAheadPolicy::~ReadAheadPolicy()
 {
-    // The jobs go with their objects, each asked to stop; the lists not
-    // yet let go of are let go of on the pool.
+    // The jobs go with their objects, each asked to stop.
     m_readAheadPending = false;
     retire(m_readAhead);
     retire(m_suggestionReader);
-    m_offeredSuggestions.reset();
-    releaseSuggestions();
 }
 
 void ReadAheadPolicy::collectionChanged(const QUuid &collection)
@@ -68,26 +64,10 @@ void ReadAheadPolicy::retire(CollectionReadAhead *&job)
 {
     if (!job)
         return;
-    SuggestionList unclaimed;
-    job->cancel(&unclaimed);
-    if (!unclaimed.isEmpty())
-        m_releasedSuggestions.append(std::move(unclaimed));
+    job->cancel();
     // Never waited for: a job under way ends on its own.
     delete job;
     job = nullptr;
-}
-
-void ReadAheadPolicy::releaseSuggestions()
-{
-    // A copy shares the texts: the field holds none of them now, and the
-    // job's is the last hold on them.
-    if (m_offeredSuggestions)
-        m_releasedSuggestions.append(*m_offeredSuggestions);
-    m_offeredSuggestions.reset();
-    if (m_releasedSuggestions.isEmpty())
-        return;
-    ReadAheadPool::start([lists = std::move(m_releasedSuggestions)]() mutable { lists.clear(); });
-    m_releasedSuggestions.clear();
 }
 
 CollectionReadAhead *ReadAheadPolicy::start(const CollectionReadAhead::Request &request)
@@ -195,14 +175,7 @@ void ReadAheadPolicy::suggestionsRead()
         return;
     auto suggestions = QSharedPointer<SuggestionList>::create();
     if (reader->takeSuggestions(*suggestions))
-        offerSuggestions(m_collection, suggestions);
-}
-
-void ReadAheadPolicy::offerSuggestions(const QUuid &collection, const QSharedPointer<const SuggestionList> &suggestions)
-{
-    m_offeredSuggestions = suggestions;
-    if (m_searchField)
-        m_searchField->offerSuggestions(collection, suggestions);
+        m_searchField->offerSuggestions(m_collection, suggestions);
 }
 
 bool ReadAheadPolicy::takeNearestChips(const QUuid &collection, const QColor &color,

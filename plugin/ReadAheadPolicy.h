@@ -54,9 +54,6 @@ public:
     // A drop may follow: the table is read ahead, once the collection has
     // painted, unless it is read or being read.
     void readMatchTableAhead();
-    // The suggestions of the collection shown before are let go of on a
-    // thread of the pool, once the search field has let go of them too.
-    void releaseSuggestions();
 
     CollectionReadAhead *readAhead() const { return m_readAhead; }
     CollectionReadAhead *suggestionReader() const { return m_suggestionReader; }
@@ -75,7 +72,6 @@ private:
     CollectionReadAhead *start(const CollectionReadAhead::Request &request);
     CollectionReadAhead *readAheadFor(const QUuid &collection) const;
     CollectionReadAhead *suggestionReaderFor(const QUuid &collection) const;
-    void offerSuggestions(const QUuid &collection, const QSharedPointer<const SuggestionList> &suggestions);
 
     SearchWidget *m_searchField = nullptr;
     QUuid m_collection;
@@ -91,8 +87,6 @@ private:
     // The whole list of suggestions, read only once the search field is
     // used: most showings of a deck never ask for it.
     CollectionReadAhead *m_suggestionReader = nullptr;
-    QSharedPointer<const SuggestionList> m_offeredSuggestions;
-    QVector<SuggestionList> m_releasedSuggestions;
 };
 
 } // namespace Velmar
