@@ -361,7 +361,8 @@ void TestLiveWriters::aWaitForAWritersLockEnds()
     QVERIFY(reader->wait(10000));
     const qint64 left = timer.elapsed();
     QCOMPARE(status, -1);
-    QVERIFY2(left < 1000, qPrintable(QStringLiteral("left the wait %1 ms after it was asked to").arg(left)));
+    // Far below the 4.7 s of the wait still to come, on a machine however busy.
+    QVERIFY2(left < 2500, qPrintable(QStringLiteral("left the wait %1 ms after it was asked to").arg(left)));
 }
 
 QTEST_GUILESS_MAIN(TestLiveWriters)

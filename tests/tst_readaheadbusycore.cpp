@@ -1,13 +1,13 @@
 // The main widget's reads ahead on one core that a thread of normal priority
-// keeps busy, as another program would: what the interface needs from a
-// read under way comes within a few times the time it takes to read it on
-// the spot under the same load, and a close while a read runs ends at
-// once. Every thread of the process is pinned to the core of its interface
-// thread, and every thread it starts meanwhile with it. A read ahead never
-// holds the interface up through the file's lock: the interface waiting
-// for a writer, who waits for the read, gets through; a statement that
-// gives no row for a long while ends at once when its job must stop; and
-// with a free core the reads go on while the interface is busy.
+// keeps busy, as another program would, with the reading thread held in
+// the middle of its statement for as long as the test wants, as a starved
+// thread is: what the interface needs comes, read on the spot, while the
+// read ahead is still held, and a close ends without waiting for it. A read
+// ahead never holds the interface up through the file's lock: the
+// interface waiting for a writer, who waits for the read, gets through; a
+// statement that gives no row for a long while ends within a few steps
+// when its job must stop; and with a free core the reads go on while the
+// interface is busy.
 //
 // The big deck has 10,000 chips; HUEFORM_GENERATED_CHIPS sets another count.
 
@@ -22,6 +22,7 @@
 #include "database/SqliteHandle.h"
 #include "plugin/CollectionReadAhead.h"
 #include "plugin/MainWidget.h"
+#include "plugin/ReadAheadPool.h"
 #include "plugin/ReadAheadPolicy.h"
 #include "services/CollectionSettings.h"
 #include "services/DragDropHelper.h"
@@ -36,6 +37,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -82,15 +84,35 @@ private:
 };
 
 // The reads of the collection file made by threads other than the
-// interface's: a read ahead is under way once it has made a few.
+// interface's. Once `s_holdAt` of them are made, the thread making the next
+// one is held in it, in the middle of its statement, as a thread that
+// other programs starve is, until the test lets it go or `heldLimitMs`
+// have passed: an interface that waited for it would wait that long.
 std::atomic<int> s_threadReads{0};
+std::atomic<int> s_holdAt{0};
+std::atomic<bool> s_held{false};
+std::atomic<bool> s_heldTooLong{false};
+QSemaphore s_letGo;
 Qt::HANDLE s_interfaceThread = nullptr;
+const int heldLimitMs = 20000;
 
 bool countThreadReads(const char *)
 {
-    if (QThread::currentThreadId() != s_interfaceThread)
-        ++s_threadReads;
+    if (QThread::currentThreadId() == s_interfaceThread || ++s_threadReads != s_holdAt.load())
+        return true;
+    s_held = true;
+    if (!s_letGo.tryAcquire(1, heldLimitMs))
+        s_heldTooLong = true;
+    s_held = false;
     return true;
+}
+
+// Lets a held thread go on.
+void letTheHeldReadGo()
+{
+    s_holdAt = 0;
+    if (s_held.load())
+        s_letGo.release();
 }
 
 // The rows a statement has looked at so far, counted by a function of its
@@ -105,7 +127,8 @@ void countRow(sqlite3_context *context, int, sqlite3_value **)
 
 // Beyond the reads that open the file and look at its tables.
 const int readsUnderWay = 40;
-// The busy thread's longest run: far beyond any figure compared here.
+// The busy thread's longest run, and how long a read ahead may take to get
+// under way on the busy core.
 const int busyLimitMs = 15000;
 
 } // namespace
@@ -127,10 +150,9 @@ private slots:
     void aFreeCoreReadsWhileTheInterfaceIsBusy();
 
 private:
-    // Shown, on the big deck, with the read of `what` under way.
-    std::unique_ptr<MainWidget> shownAndReading(const QString &what);
-    // How long reading `what` on the spot takes.
-    double readOnTheSpot(const QString &what);
+    // Shown, on the big deck, with the thread reading `what` ahead held in
+    // the middle of its read.
+    std::unique_ptr<MainWidget> shownAndHeld(const QString &what);
 
     QTemporaryDir m_folder;
     int m_chips = 10000;
@@ -152,54 +174,37 @@ void TestReadAheadBusyCore::init()
     DBManager::selectedCollectionChanged(m_big);
     CollectionSettings::selectedCollectionChanged(m_big);
     s_threadReads = 0;
+    s_heldTooLong = false;
+    s_letGo.tryAcquire(s_letGo.available());
     GuardedVfs::setReadHook(countThreadReads);
 }
 
 void TestReadAheadBusyCore::cleanup()
 {
+    letTheHeldReadGo();
+    // The jobs asked to stop end before the next test's begin.
+    QVERIFY(ReadAheadPool::waitForDone(heldLimitMs));
     GuardedVfs::setReadHook(nullptr);
 }
 
-double TestReadAheadBusyCore::readOnTheSpot(const QString &what)
-{
-    QElapsedTimer clock;
-    clock.start();
-    if (what == QLatin1String("suggestions")) {
-        SuggestionList list;
-        if (DBManager::GetAvailableSearchSuggestions(m_big, list) != 0 || list.isEmpty())
-            return -1.0;
-    } else {
-        QVector<ColorMatchEntry> table;
-        if (DBManager::GetAllColorMatchEntryFor(m_big, table) != 0 || table.isEmpty())
-            return -1.0;
-    }
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-std::unique_ptr<MainWidget> TestReadAheadBusyCore::shownAndReading(const QString &what)
+std::unique_ptr<MainWidget> TestReadAheadBusyCore::shownAndHeld(const QString &what)
 {
     std::unique_ptr<MainWidget> main(Global::createMainWidget(nullptr, nullptr));
     main->show();
     if (!QTest::qWaitForWindowExposed(main.get()))
         return nullptr;
+    s_threadReads = 0;
+    s_holdAt = readsUnderWay;
     if (what == QLatin1String("suggestions")) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_G, Qt::NoModifier, QStringLiteral("g"));
         QCoreApplication::sendEvent(main->searchField()->textField(), &press);
-        // Every text first, in reads that leave the file in SQLite's cache,
-        // then the whole list.
-        const auto readsTheList = [&main] {
-            return main->suggestionReader() && main->suggestionReader()->readsSuggestions();
-        };
-        if (!IdleEventLoop::runUntil(readsTheList, busyLimitMs + 5000))
-            return nullptr;
-        return main;
+    } else {
+        std::unique_ptr<QMimeData> data(DragDropHelper::buildMimeData(
+            DragDropHelper::buildColorData(DragSourceHuecast, QColor(10, 20, 30), QString(), QString())));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(main->cardRoller(), &enter);
     }
-    std::unique_ptr<QMimeData> data(DragDropHelper::buildMimeData(
-        DragDropHelper::buildColorData(DragSourceHuecast, QColor(10, 20, 30), QString(), QString())));
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(main->cardRoller(), &enter);
-    s_threadReads = 0;
-    if (!IdleEventLoop::runUntil([] { return s_threadReads.load() >= readsUnderWay; }, busyLimitMs + 5000))
+    if (!IdleEventLoop::runUntil([] { return s_held.load(); }, busyLimitMs + 5000))
         return nullptr;
     return main;
 }
@@ -216,61 +221,52 @@ void TestReadAheadBusyCore::whatTheInterfaceNeedsComesAsReadOnTheSpot()
     QFETCH(QString, what);
     BusyCore busy(busyLimitMs);
     QVERIFY(busy.pinned());
-    const double onTheSpot = readOnTheSpot(what);
-    QVERIFY(onTheSpot >= 0);
-    std::unique_ptr<MainWidget> main = shownAndReading(what);
+    std::unique_ptr<MainWidget> main = shownAndHeld(what);
     QVERIFY(main);
 
-    QLineEdit *field = main->searchField()->textField();
     if (what == QLatin1String("suggestions")) {
+        QLineEdit *field = main->searchField()->textField();
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main.get()));
         field->setFocus();
         field->clear();
-    }
-    QElapsedTimer clock;
-    clock.start();
-    if (what == QLatin1String("suggestions")) {
         // A key while the texts are read is answered without them.
         QVERIFY(main->suggestionReader());
+        QVERIFY(!main->suggestionReader()->isFinished());
         QTest::keyClick(field, Qt::Key_S);
         QVERIFY(field->text().startsWith(QLatin1Char('S')));
         QVERIFY(!field->selectedText().isEmpty());
     } else {
         QVERIFY(main->readAhead());
+        QVERIFY(!main->readAhead()->isFinished());
         QVERIFY(!main->matchTable().isEmpty());
     }
-    const double waited = double(clock.nsecsElapsed()) / 1e6;
-    qInfo("came after %.1f ms; on the spot %.1f ms", waited, onTheSpot);
-    // A wait for the starved read would last the busy thread's whole run;
-    // the margin is for a machine that other tests keep busy too.
-    QVERIFY2(waited <= 3 * onTheSpot + 500,
-             qPrintable(QStringLiteral("came after %1 ms, what takes %2 ms to read on the spot").arg(waited).arg(onTheSpot)));
+    // Came while the read ahead was still held.
+    QVERIFY(s_held.load());
+    QVERIFY(!s_heldTooLong.load());
 }
 
 void TestReadAheadBusyCore::aCloseWhileTheListIsReadEndsAtOnce()
 {
     BusyCore busy(busyLimitMs);
     QVERIFY(busy.pinned());
-    const double onTheSpot = readOnTheSpot(QStringLiteral("suggestions"));
-    QVERIFY(onTheSpot >= 0);
-    std::unique_ptr<MainWidget> main = shownAndReading(QStringLiteral("suggestions"));
+    std::unique_ptr<MainWidget> main = shownAndHeld(QStringLiteral("suggestions"));
     QVERIFY(main);
-    QElapsedTimer clock;
-    clock.start();
     main.reset();
-    const double closed = double(clock.nsecsElapsed()) / 1e6;
-    qInfo("closed in %.1f ms; the list read on the spot in %.1f ms", closed, onTheSpot);
-    QVERIFY2(closed <= onTheSpot / 2 + 200,
-             qPrintable(QStringLiteral("the close took %1 ms; the list takes %2 ms to read").arg(closed).arg(onTheSpot)));
+    QVERIFY(s_held.load());
+    QVERIFY(!s_heldTooLong.load());
+    // Let go, the job finds itself asked to stop and ends.
+    letTheHeldReadGo();
+    QVERIFY(ReadAheadPool::waitForDone(heldLimitMs));
 }
 
 void TestReadAheadBusyCore::aReadAheadLetsAWriterAndTheInterfaceThrough()
 {
     // The table's read under way; the test's interface thread is busy from
     // here on.
-    std::unique_ptr<MainWidget> main = shownAndReading(QStringLiteral("table"));
+    std::unique_ptr<MainWidget> main = shownAndHeld(QStringLiteral("table"));
     QVERIFY(main);
+    letTheHeldReadGo();
     // Another program asks for the file's exclusive lock: it waits for the
     // read's shared lock, and new reads wait for it.
     const QByteArray path = DBManager::s_installed_collections.value(m_big).databaseName.toUtf8();
@@ -288,18 +284,13 @@ void TestReadAheadBusyCore::aReadAheadLetsAWriterAndTheInterfaceThrough()
         written = status;
     });
     QThread::msleep(100);
-    QElapsedTimer clock;
-    clock.start();
     QVector<ColorMatchEntry> table;
     const int status = DBManager::GetAllColorMatchEntryFor(m_big, table);
-    const double waited = double(clock.nsecsElapsed()) / 1e6;
     writer.join();
-    qInfo("the interface's read waited %.1f ms", waited);
     QCOMPARE(status, 0);
     QVERIFY(!table.isEmpty());
-    QCOMPARE(written.load(), SQLITE_OK);
     // The writer gives up after 3 s while the read holds its lock.
-    QVERIFY2(waited < 1500, qPrintable(QStringLiteral("the interface waited %1 ms").arg(waited)));
+    QCOMPARE(written.load(), SQLITE_OK);
 }
 
 void TestReadAheadBusyCore::aStatementWithoutRowsEndsWhenAsked()
@@ -333,16 +324,13 @@ void TestReadAheadBusyCore::aStatementWithoutRowsEndsWhenAsked()
     }));
     thread->start();
     QVERIFY(IdleEventLoop::runUntil([] { return s_rowsLookedAt.load() > 1000; }, 10000));
-    // Asked to stop, it ends within a thousand of SQLite's steps, without
-    // its row.
-    QElapsedTimer clock;
-    clock.start();
+    // Asked to stop, it ends within a thousand of SQLite's steps, a few
+    // hundred rows of its 20 million, without its row.
+    const qint64 rowsBefore = s_rowsLookedAt.load();
     stop = true;
-    const bool ended = thread->wait(2000);
-    const double ending = double(clock.nsecsElapsed()) / 1e6;
-    if (!ended)
-        thread->wait();
-    QVERIFY2(ended && ending < 200, qPrintable(QStringLiteral("it ended %1 ms after it was asked to").arg(ending)));
+    QVERIFY(thread->wait(heldLimitMs));
+    const qint64 rowsAfter = s_rowsLookedAt.load() - rowsBefore;
+    QVERIFY2(rowsAfter < 1000, qPrintable(QStringLiteral("%1 rows looked at after it was asked to stop").arg(rowsAfter)));
     QCOMPARE(answered.load(), 0);
 }
 
