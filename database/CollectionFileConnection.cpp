@@ -236,6 +236,12 @@ void CollectionFileConnection::recordChange(const QString &connectionName, const
     opened.generation = ++s_lastGeneration;
 }
 
+bool CollectionFileConnection::metUnwrittenIndex(const QSqlDatabase &database)
+{
+    sqlite3 *const connection = database.isOpen() ? SqliteHandle::of(database) : nullptr;
+    return connection && sqlite3_extended_errcode(connection) == SQLITE_READONLY_RECOVERY;
+}
+
 bool CollectionFileConnection::reopenIfChanged(QSqlDatabase &database)
 {
     if (!database.isValid())

@@ -47,6 +47,12 @@ public:
     // changed since: it was opened again, or a writer committed to its file.
     // 0 for a connection that is not open.
     static quint64 generation(const QSqlDatabase &database);
+    // Whether the connection's last statement failed because the writer's
+    // index of the log was not written yet: a writer that has just made it
+    // writes it a moment later, and a reader that may not write beside the
+    // file is told the log needs recovery meanwhile. Asked before any other
+    // call on the connection.
+    static bool metUnwrittenIndex(const QSqlDatabase &database);
 
     // Whether a connection on the file would build the index of a log left
     // beside it in its own memory, reading the whole log, as each other

@@ -77,9 +77,14 @@ bool CollectionQuery::runWhole(const QSqlDatabase &database, const Look &look)
         // change itself.
         if (run == s_runs)
             return false;
+        const bool unwrittenIndex = CollectionFileConnection::metUnwrittenIndex(connection);
         const bool changed = CollectionFileConnection::reopenIfChanged(connection);
-        if (!changed && CollectionFileConnection::generation(connection) == generation)
+        if (!changed && !unwrittenIndex && CollectionFileConnection::generation(connection) == generation)
             return false;
+        // A writer writes the index it has just made within microseconds,
+        // unless it is not scheduled: 1, 2, 4 then 8 ms, 15 ms in all.
+        if (unwrittenIndex)
+            QThread::msleep(1UL << (run - 1));
         for (int paused = 0; DBManager::readsAhead() && paused < s_pauseAfterCommitMs && !DBManager::stopRequested();
              paused += 10)
             QThread::msleep(10);

@@ -27,6 +27,11 @@
 //       input; then, waiting for the locks up to that long, commits a row
 //       (BEGIN IMMEDIATE, INSERT, COMMIT) and with --log checkpoints the log
 //       so; prints "ok" or "busy", and the milliseconds it took
+//   collection-file-process connected <file>
+//       puts the file in the log mode and stays connected to it, its index
+//       of the log written; prints "connected", then at each line on its
+//       input reads the file once, writing the index again when its header
+//       is gone, and prints "read"; ends at the end of its input
 //   collection-file-process plain <file> <table>
 //       opens the file as a plain read-only SQLite reader does and prints
 //       the rows of the table, or "failed"; then the same figures as read
@@ -55,7 +60,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: collection-file-process churn|switch|exclusive|hold|read|plain|commit ...\n");
+    std::fprintf(stderr, "usage: collection-file-process churn|switch|exclusive|hold|read|plain|commit|connected ...\n");
     return 2;
 }
 
@@ -336,6 +341,27 @@ int commit(int argc, char **argv)
     return 0;
 }
 
+int connected(int argc, char **argv)
+{
+    if (argc != 3)
+        return usage();
+    sqlite3 *db = openFile(argv[2]);
+    if (!db)
+        return 1;
+    bool ok = run(db, "PRAGMA journal_mode = WAL") && run(db, "SELECT COUNT(*) FROM sqlite_master");
+    if (ok) {
+        std::printf("connected\n");
+        std::fflush(stdout);
+    }
+    for (std::string line; ok && std::getline(std::cin, line);) {
+        ok = run(db, "SELECT COUNT(*) FROM sqlite_master");
+        std::printf(ok ? "read\n" : "failed\n");
+        std::fflush(stdout);
+    }
+    sqlite3_close(db);
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -357,5 +383,7 @@ int main(int argc, char **argv)
         return plainRead(argc, argv);
     if (command == "commit")
         return commit(argc, argv);
+    if (command == "connected")
+        return connected(argc, argv);
     return usage();
 }

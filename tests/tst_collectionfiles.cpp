@@ -11,10 +11,12 @@
 #include "WithoutPermissionOverride.h"
 
 #include "database/CollectionFileConnection.h"
+#include "database/CollectionQuery.h"
 #include "database/DBManager.h"
 #include "database/GuardedVfs.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -38,6 +40,8 @@
 #include <functional>
 #include <memory>
 #include <thread>
+
+#include <sqlite3.h>
 
 using namespace Velmar;
 
@@ -525,6 +529,7 @@ private slots:
     void aStatementMetByAChangeRunsAgain_data();
     void aStatementMetByAChangeRunsAgain();
     void aLogBesideIsReadWithoutWritingAnywhere();
+    void aLogWhoseIndexIsNotWrittenYetIsReadOnceItIs();
     void readAsSQLiteReadsACopy_data();
     void readAsSQLiteReadsACopy();
     void oddNeighboursAreNeitherFollowedNorWaitedFor_data();
@@ -631,6 +636,78 @@ void TestCollectionFiles::nothingIsCreatedOrChangedBeside()
         }
     }
     QCOMPARE(FolderContents::of(folder.collectionFolder()), before);
+}
+
+void TestCollectionFiles::aLogWhoseIndexIsNotWrittenYetIsReadOnceItIs()
+{
+    // A writer connected to the file has made its index of the log, but
+    // not yet written its header, as when it starts; a reader that may not
+    // write the index meanwhile is told the log needs recovery.
+    FixtureFolder folder;
+    QTemporaryDir workshop;
+    const QString written = workshop.filePath(QStringLiteral("deck.db"));
+    {
+        CollectionWriter writer(written);
+        QVERIFY2(writer.useWriteAheadLog(), qPrintable(writer.lastError()));
+        const qint64 a = writer.addCollection(deckA, QStringLiteral("A"), QStringLiteral("Deck A"), 1, true);
+        QVERIFY(writer.checkpoint());
+        writer.exec(QStringLiteral("UPDATE COLLECTION SET NAME = 'Deck A, renamed' WHERE ID = %1").arg(a));
+        QVERIFY2(writer.isOk(), qPrintable(writer.lastError()));
+        QVERIFY(folder.copyAsLeftBehind(written, QStringLiteral("deck.db")));
+    }
+    const QString file = QFileInfo(folder.filePath(QStringLiteral("deck.db"))).absoluteFilePath();
+    QProcess writer;
+    writer.start(QStringLiteral(COLLECTION_FILE_PROCESS), {QStringLiteral("connected"), file});
+    QVERIFY(writer.waitForReadyRead(10000));
+    QCOMPARE(writer.readLine().trimmed(), QByteArray("connected"));
+    // The header's two copies and the checkpoint's marks, written over
+    // before this process holds any lock on the index.
+    {
+        QFile index(file + QStringLiteral("-shm"));
+        QVERIFY(index.open(QIODevice::ReadWrite));
+        QCOMPARE(index.write(QByteArray(136, '\0')), qint64(136));
+    }
+
+    const QString name = QStringLiteral("a reader beside a writer that starts");
+    {
+        QSqlDatabase connection = CollectionFileConnection::add(name, file);
+        QVERIFY(CollectionFileConnection::open(connection));
+        QString read;
+        const auto nameOfA = [&read](const QSqlDatabase &database) {
+            QSqlQuery query(database);
+            const bool found = query.exec(QStringLiteral("SELECT NAME FROM COLLECTION WHERE SYSTEMID = 'A'")) && query.next();
+            read = found ? query.value(0).toString() : QString();
+            return found;
+        };
+        // The header never written: the look is run again after pauses that
+        // give the writer some milliseconds in all, but not for ever.
+        int runs = 0;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!CollectionQuery::runWhole(connection, [&](const QSqlDatabase &database) {
+            ++runs;
+            return nameOfA(database);
+        }));
+        QVERIFY2(clock.elapsed() >= 10, qPrintable(QStringLiteral("given up after %1 ms").arg(clock.elapsed())));
+        QVERIFY(runs > 1);
+        QVERIFY(CollectionFileConnection::metUnwrittenIndex(connection));
+
+        // Written once the first look has failed: the look runs again, and
+        // reads the log.
+        runs = 0;
+        QVERIFY(CollectionQuery::runWhole(connection, [&](const QSqlDatabase &database) {
+            if (++runs == 1)
+                return nameOfA(database);
+            writer.write("\n");
+            return writer.waitForReadyRead(10000) && writer.readLine().trimmed() == "read" && nameOfA(database);
+        }));
+        QCOMPARE(runs, 2);
+        QCOMPARE(read, QStringLiteral("Deck A, renamed"));
+    }
+    CollectionFileConnection::remove(name);
+    writer.closeWriteChannel();
+    QVERIFY(writer.waitForFinished(10000));
+    QCOMPARE(writer.exitCode(), 0);
 }
 
 void TestCollectionFiles::onlyCommittedTransactionsCount_data()
