@@ -4,6 +4,7 @@
 #include "database/GuardedVfs.h"
 #include "database/MatchEntriesFunction.h"
 #include "database/SqliteHandle.h"
+#include "database/SuggestionScan.h"
 #include "database/UpperCaseCollation.h"
 
 #include <QDebug>
@@ -210,8 +211,9 @@ bool CollectionFileConnection::openNoThrow(QSqlDatabase &database)
         database.close();
         return false;
     }
-    if (!UpperCaseCollation::registerOn(connection) || !MatchEntriesFunction::registerOn(connection))
-        qDebug() << "Could not register the comparison of names and the match table on" << path;
+    if (!UpperCaseCollation::registerOn(connection) || !MatchEntriesFunction::registerOn(connection)
+        || !SuggestionScan::registerOn(connection))
+        qDebug() << "Could not register the comparison of names, the match table and the suggestions' filter on" << path;
     sqlite3_busy_handler(connection, &waitForLock, nullptr);
     sqlite3_progress_handler(connection, stepsBetweenStopChecks, &stopCheck, nullptr);
     const qint64 dataVersion = mode == Mode::SharedIndex ? dataVersionOf(connection) : -1;

@@ -85,7 +85,42 @@ bool takeOther(sqlite3_value *value, SuggestionTexts &out)
     return true;
 }
 
+const char filterName[] = "VELMAR_MAY_START_WITH";
+
+// Without a conversion: whatever only UTF-16 can tell, a number and a blob
+// are left to `take`.
+void mayStartWith(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    int may = 1;
+    switch (sqlite3_value_type(arguments[0])) {
+    case SQLITE_NULL:
+        may = 0;
+        break;
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
+        const int bytes = sqlite3_value_bytes(arguments[0]);
+        const auto *prefix = reinterpret_cast<const char *>(sqlite3_value_text(arguments[1]));
+        const QByteArray prefixUtf8 = QByteArray::fromRawData(prefix, prefix ? sqlite3_value_bytes(arguments[1]) : 0);
+        if (text && bytes == 0)
+            may = 0;
+        else if (text && prefix)
+            may = SuggestionOrder::startsWithAscii(text, bytes, prefixUtf8) != 0;
+        break;
+    }
+    default:
+        break;
+    }
+    sqlite3_result_int(context, may);
+}
+
 } // namespace
+
+bool SuggestionScan::registerOn(sqlite3 *handle)
+{
+    return sqlite3_create_function_v2(handle, filterName, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                      nullptr, &mayStartWith, nullptr, nullptr, nullptr)
+        == SQLITE_OK;
+}
 
 bool SuggestionScan::take(sqlite3_value *value, const QByteArray &prefixUtf8, SuggestionTexts &out)
 {
@@ -140,10 +175,19 @@ SuggestionScan::Result SuggestionScan::run(QSqlDatabase &connection, qint64 coll
         // it: a key's single statement reads no more than it tests.
         const QString id = table.card.left(1) + QStringLiteral(".ID");
         QString sql = QStringLiteral("SELECT %1, %2").arg(table.card, table.columns.join(QLatin1Char(',')));
-        if (rowsPerStatement > 0)
+        if (rowsPerStatement > 0) {
             sql += QStringLiteral(", %1 FROM %2 WHERE %1 > ?1 ORDER BY %1 LIMIT %3").arg(id, table.name).arg(rowsPerStatement);
-        else
+        } else {
             sql += QStringLiteral(" FROM %1").arg(table.name);
+            // Most rows of a key's look start with nothing typed: SQLite
+            // leaves them out, rather than handing each of their values.
+            if (!prefixUtf8.isEmpty()) {
+                QStringList may;
+                for (const QString &column : table.columns)
+                    may.append(QStringLiteral("%1(%2, ?1)").arg(QLatin1String(filterName), column));
+                sql += QStringLiteral(" WHERE ") + may.join(QStringLiteral(" OR "));
+            }
+        }
         const int lastText = int(table.columns.size());
         // The rows of a card are stored together: its test is remembered.
         qint64 lastCard = 0;
@@ -165,6 +209,8 @@ SuggestionScan::Result SuggestionScan::run(QSqlDatabase &connection, qint64 coll
                 return Failed;
             if (rowsPerStatement > 0)
                 sqlite3_bind_int64(statement.get(), 1, lastId);
+            else if (!prefixUtf8.isEmpty())
+                sqlite3_bind_text(statement.get(), 1, prefixUtf8.constData(), int(prefixUtf8.size()), SQLITE_STATIC);
             rows = 0;
             int step;
             while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {

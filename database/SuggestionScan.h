@@ -6,6 +6,7 @@
 
 #include <functional>
 
+struct sqlite3;
 struct sqlite3_value;
 
 namespace Velmar {
@@ -16,7 +17,10 @@ class SuggestionTexts;
 // taken as the text Qt's SQLite driver reads (numbers and blobs too): the
 // texts that start with the prefix of `out` are appended to it, as met.
 // SQLite's own API on the connection's handle tests each value where it
-// lies; only what starts with the prefix becomes a text.
+// lies; only what starts with the prefix becomes a text. A key's look lets
+// the statement leave out the rows none of whose values can start with
+// the prefix, through a function registered on every collection
+// connection as it opens.
 class SuggestionScan
 {
 public:
@@ -42,6 +46,11 @@ public:
     // The value's text as the driver reads it, appended when it starts with
     // the prefix and is not empty; false without memory to tell.
     static bool take(sqlite3_value *value, const QByteArray &prefixUtf8, SuggestionTexts &out);
+
+    // "VELMAR_MAY_START_WITH(value, prefix)": 0 for a value that cannot
+    // start with the prefix as `take` tests it (a null, an empty text, an
+    // ASCII text that differs), else 1.
+    static bool registerOn(sqlite3 *handle);
 
 private:
     SuggestionScan() = default;
