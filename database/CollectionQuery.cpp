@@ -63,10 +63,34 @@ bool CollectionQuery::runOnce(const QSqlDatabase &database, const QString &state
     return false;
 }
 
+std::atomic<int> CollectionQuery::s_looksOnTheSpot{0};
+
+void CollectionQuery::giveWayToLooksOnTheSpot()
+{
+    if (!DBManager::readsAhead())
+        return;
+    while (s_looksOnTheSpot.load(std::memory_order_relaxed) > 0 && !DBManager::stopRequested())
+        QThread::msleep(1);
+}
+
 bool CollectionQuery::runWhole(const QSqlDatabase &database, const Look &look)
 {
+    struct OnTheSpot {
+        const bool counted = !DBManager::readsAhead();
+        OnTheSpot()
+        {
+            if (counted)
+                ++s_looksOnTheSpot;
+        }
+        ~OnTheSpot()
+        {
+            if (counted)
+                --s_looksOnTheSpot;
+        }
+    } onTheSpot;
     QSqlDatabase connection = database;
     for (int run = 1;; ++run) {
+        giveWayToLooksOnTheSpot();
         const quint64 generation = CollectionFileConnection::generation(connection);
         if (look(connection))
             return true;
@@ -181,6 +205,7 @@ bool CollectionQuery::runByCards(const QSqlDatabase &database, qint64 collection
             return failed(rows);
         rows.finish();
         from = to;
+        giveWayToLooksOnTheSpot();
         if (CollectionFileConnection::reopenIfChanged(connection)) {
             error = QSqlError(QStringLiteral("The collection file changed"), QString(), QSqlError::StatementError);
             return false;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 
 class QSqlQuery;
@@ -72,7 +73,17 @@ public:
         return firstRow(database, statement, QVariantMap(), out, failure);
     }
 
+    // Called between two statements: on a thread that reads ahead, returns
+    // once no other thread is within a look, which it reads on the spot for
+    // somebody waiting, or once the thread is asked to stop; at once on any
+    // other thread. A read ahead on another core beside such a look slows it
+    // by a quarter, through the file's pages and the memory they share.
+    static void giveWayToLooksOnTheSpot();
+
 private:
+    // The looks under way on threads that do not read ahead.
+    static std::atomic<int> s_looksOnTheSpot;
+
     CollectionQuery() = default;
 
     // One run of the statement; false on a failure, with its error.

@@ -1,6 +1,7 @@
 #include "database/SuggestionScan.h"
 
 #include "database/CollectionFileConnection.h"
+#include "database/CollectionQuery.h"
 #include "database/SqliteHandle.h"
 #include "database/SuggestionOrder.h"
 #include "database/SuggestionTexts.h"
@@ -198,6 +199,7 @@ SuggestionScan::Result SuggestionScan::run(QSqlDatabase &connection, qint64 coll
             // Between two statements, none open: a file changed since the
             // look began is opened again, and read again from the start.
             if (rowsPerStatement > 0) {
+                CollectionQuery::giveWayToLooksOnTheSpot();
                 if (stopRequested())
                     return Stopped;
                 if (CollectionFileConnection::reopenIfChanged(connection))

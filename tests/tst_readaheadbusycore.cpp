@@ -17,6 +17,7 @@
 #include "OneCore.h"
 
 #include "database/CollectionFileConnection.h"
+#include "database/CollectionQuery.h"
 #include "database/DBManager.h"
 #include "database/GuardedVfs.h"
 #include "database/SqliteHandle.h"
@@ -146,6 +147,7 @@ private slots:
     void whatTheInterfaceNeedsComesAsReadOnTheSpot();
     void aCloseWhileTheListIsReadEndsAtOnce();
     void aReadAheadLetsAWriterAndTheInterfaceThrough();
+    void aReadAheadKeepsOffTheFileWhileTheInterfaceReads();
     void aStatementWithoutRowsEndsWhenAsked();
     void aFreeCoreReadsWhileTheInterfaceIsBusy();
 
@@ -291,6 +293,50 @@ void TestReadAheadBusyCore::aReadAheadLetsAWriterAndTheInterfaceThrough()
     QVERIFY(!table.isEmpty());
     // The writer gives up after 3 s while the read holds its lock.
     QCOMPARE(written.load(), SQLITE_OK);
+}
+
+void TestReadAheadBusyCore::aReadAheadKeepsOffTheFileWhileTheInterfaceReads()
+{
+    std::unique_ptr<MainWidget> main = shownAndHeld(QStringLiteral("table"));
+    QVERIFY(main);
+    const QString file = DBManager::s_installed_collections.value(m_big).databaseName;
+    const QString name = QStringLiteral("the interface's look");
+    int readsWhenSettled = -1;
+    int readsAtTheEnd = -1;
+    {
+        QSqlDatabase connection = CollectionFileConnection::add(name, file);
+        QVERIFY(CollectionFileConnection::open(connection));
+        // Let go within a look of the interface's, the read ahead ends the
+        // statement under way and reads nothing more until the look ends.
+        QVERIFY(CollectionQuery::runWhole(connection, [&](const QSqlDatabase &) {
+            letTheHeldReadGo();
+            QElapsedTimer settling;
+            settling.start();
+            int reads = s_threadReads.load();
+            for (QElapsedTimer still; settling.elapsed() < 10000;) {
+                if (!still.isValid() || reads != s_threadReads.load()) {
+                    reads = s_threadReads.load();
+                    still.start();
+                } else if (still.elapsed() >= 100) {
+                    break;
+                }
+                QThread::msleep(5);
+            }
+            readsWhenSettled = reads;
+            QThread::msleep(300);
+            readsAtTheEnd = s_threadReads.load();
+            return true;
+        }));
+    }
+    CollectionFileConnection::remove(name);
+    QCOMPARE(readsAtTheEnd, readsWhenSettled);
+    // Then it reads the rest of the table.
+    QVERIFY(main->readAhead());
+    QVERIFY(IdleEventLoop::runUntil([&main] { return main->readAhead()->isFinished(); }, busyLimitMs));
+    QVERIFY2(s_threadReads.load() > readsAtTheEnd,
+             qPrintable(QStringLiteral("the read ahead read on while the interface read: %1 reads, none after")
+                            .arg(readsAtTheEnd)));
+    QVERIFY(!main->matchTable().isEmpty());
 }
 
 void TestReadAheadBusyCore::aStatementWithoutRowsEndsWhenAsked()
