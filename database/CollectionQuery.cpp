@@ -75,19 +75,6 @@ void CollectionQuery::giveWayToLooksOnTheSpot()
 
 bool CollectionQuery::runWhole(const QSqlDatabase &database, const Look &look)
 {
-    struct OnTheSpot {
-        const bool counted = !DBManager::readsAhead();
-        OnTheSpot()
-        {
-            if (counted)
-                ++s_looksOnTheSpot;
-        }
-        ~OnTheSpot()
-        {
-            if (counted)
-                --s_looksOnTheSpot;
-        }
-    } onTheSpot;
     QSqlDatabase connection = database;
     for (int run = 1;; ++run) {
         giveWayToLooksOnTheSpot();

@@ -73,15 +73,24 @@ public:
         return firstRow(database, statement, QVariantMap(), out, failure);
     }
 
+    // While it lives, a look over a whole deck that somebody waits for (a
+    // key typed before the texts are read) is under way: reads ahead give
+    // way to it. On another core beside it, one slows it by a quarter,
+    // through the file's pages and the memory they share.
+    class LookOnTheSpot
+    {
+    public:
+        LookOnTheSpot() { ++s_looksOnTheSpot; }
+        ~LookOnTheSpot() { --s_looksOnTheSpot; }
+        LookOnTheSpot(const LookOnTheSpot &) = delete;
+        LookOnTheSpot &operator=(const LookOnTheSpot &) = delete;
+    };
     // Called between two statements: on a thread that reads ahead, returns
-    // once no other thread is within a look, which it reads on the spot for
-    // somebody waiting, or once the thread is asked to stop; at once on any
-    // other thread. A read ahead on another core beside such a look slows it
-    // by a quarter, through the file's pages and the memory they share.
+    // once no look on the spot is under way, or once the thread is asked to
+    // stop; at once on any other thread.
     static void giveWayToLooksOnTheSpot();
 
 private:
-    // The looks under way on threads that do not read ahead.
     static std::atomic<int> s_looksOnTheSpot;
 
     CollectionQuery() = default;

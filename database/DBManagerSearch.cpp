@@ -208,6 +208,7 @@ int DBManager::GetSearchSuggestionWindow(const QUuid &collection, const QString 
 {
     out = SuggestionSelection::Window();
     SuggestionTexts read(prefix);
+    const CollectionQuery::LookOnTheSpot onTheSpot;
     const int loaded = EnsureCollectionLoaded(collection);
     if (loaded >= 0
         && !readSuggestionTexts(connectionFor(collection), GetCollectionIdByUuid(collection), s_page_name_search_order,

@@ -308,6 +308,7 @@ void TestReadAheadBusyCore::aReadAheadKeepsOffTheFileWhileTheInterfaceReads()
         QVERIFY(CollectionFileConnection::open(connection));
         // Let go within a look of the interface's, the read ahead ends the
         // statement under way and reads nothing more until the look ends.
+        const CollectionQuery::LookOnTheSpot onTheSpot;
         QVERIFY(CollectionQuery::runWhole(connection, [&](const QSqlDatabase &) {
             letTheHeldReadGo();
             QElapsedTimer settling;
