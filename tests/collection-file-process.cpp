@@ -30,8 +30,10 @@
 //   collection-file-process connected <file>
 //       puts the file in the log mode and stays connected to it, its index
 //       of the log written; prints "connected", then at each line on its
-//       input reads the file once, writing the index again when its header
-//       is gone, and prints "read"; ends at the end of its input
+//       input: an empty one reads the file once, writing the index again
+//       when its header is gone, and prints "read"; any other is run as a
+//       statement and commits, and prints "done"; "failed" when either
+//       fails; ends at the end of its input
 //   collection-file-process plain <file> <table>
 //       opens the file as a plain read-only SQLite reader does and prints
 //       the rows of the table, or "failed"; then the same figures as read
@@ -354,8 +356,8 @@ int connected(int argc, char **argv)
         std::fflush(stdout);
     }
     for (std::string line; ok && std::getline(std::cin, line);) {
-        ok = run(db, "SELECT COUNT(*) FROM sqlite_master");
-        std::printf(ok ? "read\n" : "failed\n");
+        ok = run(db, line.empty() ? "SELECT COUNT(*) FROM sqlite_master" : line);
+        std::printf(!ok ? "failed\n" : line.empty() ? "read\n" : "done\n");
         std::fflush(stdout);
     }
     sqlite3_close(db);

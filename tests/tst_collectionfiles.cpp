@@ -14,6 +14,7 @@
 #include "database/CollectionQuery.h"
 #include "database/DBManager.h"
 #include "database/GuardedVfs.h"
+#include "database/SuggestionTexts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -530,6 +531,8 @@ private slots:
     void aStatementMetByAChangeRunsAgain();
     void aLogBesideIsReadWithoutWritingAnywhere();
     void aLogWhoseIndexIsNotWrittenYetIsReadOnceItIs();
+    void aWalkInShortStatementsReadsOneCommit_data();
+    void aWalkInShortStatementsReadsOneCommit();
     void readAsSQLiteReadsACopy_data();
     void readAsSQLiteReadsACopy();
     void oddNeighboursAreNeitherFollowedNorWaitedFor_data();
@@ -708,6 +711,98 @@ void TestCollectionFiles::aLogWhoseIndexIsNotWrittenYetIsReadOnceItIs()
     writer.closeWriteChannel();
     QVERIFY(writer.waitForFinished(10000));
     QCOMPARE(writer.exitCode(), 0);
+}
+
+void TestCollectionFiles::aWalkInShortStatementsReadsOneCommit_data()
+{
+    QTest::addColumn<bool>("texts");
+    QTest::newRow("the colour-match table, in statements of cards") << false;
+    QTest::newRow("the suggestions' texts, in statements of rows") << true;
+}
+
+void TestCollectionFiles::aWalkInShortStatementsReadsOneCommit()
+{
+    // Another program commits while the walk is half done: a statement under
+    // way reads on as the file was, the next ones would read the commit.
+    QFETCH(bool, texts);
+    FixtureFolder folder;
+    {
+        // Some statements of either walk: 400 cards of three chips.
+        auto writer = folder.createFile(QStringLiteral("deck.db"));
+        const qint64 a = writer->addCollection(deckA, QStringLiteral("A"), QStringLiteral("Deck A"), 1, true);
+        writer->exec(QStringLiteral("BEGIN"));
+        for (int index = 1; index <= 400; ++index) {
+            CollectionWriter::Card card;
+            card.pageIndex = index;
+            card.name = QStringLiteral("Card %1").arg(index);
+            const qint64 page = writer->addCard(a, card);
+            for (int row = 1; row <= 3; ++row) {
+                CollectionWriter::Chip values = chip(row);
+                values.code = QStringLiteral("C-%1-%2").arg(index).arg(row);
+                values.names = QStringList{QStringLiteral("Before %1 %2").arg(index).arg(row)};
+                values.L = 10.0;
+                writer->addChip(a, page, values);
+            }
+        }
+        writer->exec(QStringLiteral("COMMIT"));
+        QVERIFY(writer->useWriteAheadLog());
+        QVERIFY2(writer->isOk(), qPrintable(writer->lastError()));
+    }
+    const QString file = QFileInfo(folder.filePath(QStringLiteral("deck.db"))).absoluteFilePath();
+    folder.activate();
+    QCOMPARE(DBManager::EnsureCollectionLoaded(deckA), 0);
+    const qint64 id = DBManager::GetCollectionIdByUuid(deckA);
+    QProcess other;
+    other.start(QStringLiteral(COLLECTION_FILE_PROCESS), {QStringLiteral("connected"), file});
+    QVERIFY(other.waitForReadyRead(10000));
+    QCOMPARE(other.readLine().trimmed(), QByteArray("connected"));
+
+    // What the walk read of the chips: their first names, or their L.
+    const QString name = QStringLiteral("a walk in short statements");
+    const auto walk = [&](QStringList &read) {
+        read.clear();
+        bool ok = false;
+        {
+            QSqlDatabase connection = CollectionFileConnection::add(name, file);
+            if (CollectionFileConnection::open(connection) && texts) {
+                SuggestionTexts all;
+                ok = DBManager::GetSuggestionTexts(connection, id, {0}, {0}, all) == 0;
+                for (int i = 0; i < all.size(); ++i) {
+                    if (!all.at(i).startsWith(QLatin1String("C-")))
+                        read.append(all.at(i).toString().section(QLatin1Char(' '), 0, 0));
+                }
+            } else if (connection.isOpen()) {
+                QVector<ColorMatchEntry> table;
+                ok = DBManager::GetAllColorMatchEntryFor(connection, id, table) == 0;
+                for (const ColorMatchEntry &entry : qAsConst(table))
+                    read.append(QString::number(entry.L));
+            }
+        }
+        CollectionFileConnection::remove(name);
+        return ok;
+    };
+    DuringRead during(folder.collectionFolder());
+    during.arm(0, nullptr);
+    QStringList read;
+    QVERIFY(walk(read));
+    read.removeDuplicates();
+    QCOMPARE(read, QStringList{texts ? QStringLiteral("Before") : QStringLiteral("10")});
+    const int reads = during.reads();
+    QVERIFY(reads > 10);
+
+    bool committed = false;
+    during.arm(reads / 2, [&] {
+        other.write("UPDATE \"ROW\" SET NAME0 = 'After ' || ID, L = 50\n");
+        committed = other.waitForReadyRead(10000) && other.readLine().trimmed() == "done";
+    });
+    QVERIFY(walk(read));
+    QVERIFY(committed);
+    // The whole walk again, on the commit.
+    QCOMPARE(read.size(), 400 * 3);
+    read.removeDuplicates();
+    QCOMPARE(read, QStringList{texts ? QStringLiteral("After") : QStringLiteral("50")});
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished(10000));
 }
 
 void TestCollectionFiles::onlyCommittedTransactionsCount_data()
