@@ -34,7 +34,6 @@ class QSqlRecord;
 
 namespace Velmar {
 
-
 // Every query the plug-in makes on the collection files. Operations return
 // 0 on success and a negative status otherwise, with results in
 // out-parameters:

@@ -195,11 +195,7 @@ int DBManager::GetSuggestionTexts(const QSqlDatabase &file, qint64 id, const QVe
                                   const QVector<qint64> &rowSearchOrder, SuggestionTexts &out)
 {
     out = SuggestionTexts(QString());
-    if (!readSuggestionTexts(file, id, pageSearchOrder, rowSearchOrder, s_rowsPerStatement, out)) {
-        out = SuggestionTexts();
-        return -1;
-    }
-    return 0;
+    return readSuggestionTexts(file, id, pageSearchOrder, rowSearchOrder, s_rowsPerStatement, out) ? 0 : -1;
 }
 
 int DBManager::GetSearchSuggestionWindow(const QUuid &collection, const QString &prefix, int limit,
@@ -207,18 +203,16 @@ int DBManager::GetSearchSuggestionWindow(const QUuid &collection, const QString 
                                          SuggestionTexts *matches)
 {
     out = SuggestionSelection::Window();
+    if (matches)
+        *matches = SuggestionTexts();
     SuggestionTexts read(prefix);
     const CollectionQuery::LookOnTheSpot onTheSpot;
     const int loaded = EnsureCollectionLoaded(collection);
-    if (loaded >= 0
-        && !readSuggestionTexts(connectionFor(collection), GetCollectionIdByUuid(collection), s_page_name_search_order,
-                                s_row_name_search_order, 0, read))
-        read = SuggestionTexts();
-    if (loaded < 0 || read.prefix() != prefix) {
-        if (matches)
-            *matches = SuggestionTexts();
-        return loaded < 0 ? loaded : -1;
-    }
+    if (loaded < 0)
+        return loaded;
+    if (!readSuggestionTexts(connectionFor(collection), GetCollectionIdByUuid(collection), s_page_name_search_order,
+                             s_row_name_search_order, 0, read))
+        return -1;
     out = SuggestionSelection::window(read, prefix, limit, after, before);
     if (matches)
         *matches = std::move(read);

@@ -185,9 +185,14 @@ CollectionReadAhead::~CollectionReadAhead()
     QMutexLocker locker(&shared->lock);
     shared->owner = nullptr;
     shared->stop.store(true);
-    if (m_job && !shared->begun && ReadAheadPool::tryTake(m_job)) {
+    takeBackIfNotBegun();
+}
+
+void CollectionReadAhead::takeBackIfNotBegun()
+{
+    if (m_job && !m_shared->begun && !m_shared->finished && ReadAheadPool::tryTake(m_job)) {
         delete m_job;
-        shared->takenBack();
+        m_shared->takenBack();
     }
 }
 
@@ -223,10 +228,7 @@ bool CollectionReadAhead::take(int stage, Result Shared::*kept, Result &out)
     Shared &shared = *m_shared;
     // Not begun: taken over, with nothing read; the caller reads what it
     // needs itself.
-    if (m_job && !shared.begun && !shared.finished && ReadAheadPool::tryTake(m_job)) {
-        delete m_job;
-        shared.takenBack();
-    }
+    takeBackIfNotBegun();
     Shared::State &state = shared.states[stage];
     switch (state) {
     case Shared::Running:

@@ -99,6 +99,9 @@ private:
 
     template <typename Result>
     bool take(int stage, Result Shared::*kept, Result &out);
+    // The queued job taken back from the pool when it has not begun; with
+    // the shared lock held.
+    void takeBackIfNotBegun();
 
     const Request m_request;
     std::shared_ptr<Shared> m_shared;
