@@ -26,17 +26,32 @@ const int s_cardsPerStatement = 150;
 // statement at once and hold a read mark until the scheduler lets it end.
 const int s_pauseAfterCommitMs = 120;
 
+// A file that failed to open again: no statement, and no warning of the
+// driver's for it. True, with the error, when it is not open.
+bool isClosed(const QSqlDatabase &database, QSqlError &error)
+{
+    if (database.isOpen())
+        return false;
+    error = QSqlError(QStringLiteral("The collection file is not open"), QString(), QSqlError::ConnectionError);
+    return true;
+}
+
+// False, with the statement's error, or one that says it did not run.
+bool failed(const QSqlQuery &query, QSqlError &error)
+{
+    error = query.lastError();
+    if (!error.isValid())
+        error = QSqlError(QStringLiteral("The statement did not run"), QString(), QSqlError::StatementError);
+    return false;
+}
+
 } // namespace
 
 bool CollectionQuery::runOnce(const QSqlDatabase &database, const QString &statement, const QVariantMap &values,
                               const RowVisitor &row, QSqlError &error)
 {
-    // A file that failed to open again: no statement, and no warning of the
-    // driver's for it.
-    if (!database.isOpen()) {
-        error = QSqlError(QStringLiteral("The collection file is not open"), QString(), QSqlError::ConnectionError);
+    if (isClosed(database, error))
         return false;
-    }
     QSqlQuery query(database);
     query.setForwardOnly(true);
     bool ran = false;
@@ -57,10 +72,7 @@ bool CollectionQuery::runOnce(const QSqlDatabase &database, const QString &state
         if (!query.lastError().isValid())
             return true;
     }
-    error = query.lastError();
-    if (!error.isValid())
-        error = QSqlError(QStringLiteral("The statement did not run"), QString(), QSqlError::StatementError);
-    return false;
+    return failed(query, error);
 }
 
 std::atomic<int> CollectionQuery::s_looksOnTheSpot{0};
@@ -146,33 +158,25 @@ bool CollectionQuery::forEachRowByCards(const QSqlDatabase &database, qint64 col
 bool CollectionQuery::runByCards(const QSqlDatabase &database, qint64 collectionId, const QString &statement,
                                  const RowVisitor &row, QSqlError &error)
 {
-    if (!database.isOpen()) {
-        error = QSqlError(QStringLiteral("The collection file is not open"), QString(), QSqlError::ConnectionError);
+    if (isClosed(database, error))
         return false;
-    }
     QSqlQuery bound(database);
     bound.setForwardOnly(true);
     QSqlQuery rows(database);
     rows.setForwardOnly(true);
-    const auto failed = [&error](const QSqlQuery &query) {
-        error = query.lastError();
-        if (!error.isValid())
-            error = QSqlError(QStringLiteral("The statement did not run"), QString(), QSqlError::StatementError);
-        return false;
-    };
     if (!bound.prepare(QStringLiteral("SELECT MAX(PAGE_ID) FROM (SELECT PAGE_ID FROM COLLECTION_PAGE_MAP "
                                       "WHERE COLLECTION_ID = :collection AND PAGE_ID > :from ORDER BY PAGE_ID LIMIT %1)")
                            .arg(s_cardsPerStatement)))
-        return failed(bound);
+        return failed(bound, error);
     if (!rows.prepare(statement))
-        return failed(rows);
+        return failed(rows, error);
     QSqlDatabase connection = database;
     QVariant from = std::numeric_limits<qint64>::min();
     for (;;) {
         bound.bindValue(QStringLiteral(":collection"), collectionId);
         bound.bindValue(QStringLiteral(":from"), from);
         if (!bound.exec() || !bound.next())
-            return failed(bound);
+            return failed(bound, error);
         const QVariant to = bound.value(0);
         bound.finish();
         if (to.isNull())
@@ -180,7 +184,7 @@ bool CollectionQuery::runByCards(const QSqlDatabase &database, qint64 collection
         rows.bindValue(QStringLiteral(":from"), from);
         rows.bindValue(QStringLiteral(":to"), to);
         if (!rows.exec())
-            return failed(rows);
+            return failed(rows, error);
         while (rows.next()) {
             if (!row(rows)) {
                 rows.finish();
@@ -189,7 +193,7 @@ bool CollectionQuery::runByCards(const QSqlDatabase &database, qint64 collection
         }
         // The driver reports the end of the rows and a step that failed alike.
         if (rows.lastError().isValid())
-            return failed(rows);
+            return failed(rows, error);
         rows.finish();
         from = to;
         giveWayToLooksOnTheSpot();
