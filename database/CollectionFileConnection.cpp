@@ -213,7 +213,7 @@ bool CollectionFileConnection::openNoThrow(QSqlDatabase &database)
     }
     if (!UpperCaseCollation::registerOn(connection) || !MatchEntriesFunction::registerOn(connection)
         || !SuggestionScan::registerOn(connection))
-        qDebug() << "Could not register the comparison of names, the match table and the suggestions' filter on" << path;
+        qDebug() << "Could not register the comparison of names, the match table and the suggestions' look on" << path;
     sqlite3_busy_handler(connection, &waitForLock, nullptr);
     sqlite3_progress_handler(connection, stepsBetweenStopChecks, &stopCheck, nullptr);
     const qint64 dataVersion = mode == Mode::SharedIndex ? dataVersionOf(connection) : -1;

@@ -19,9 +19,6 @@ namespace Velmar {
 
 namespace {
 
-// A thread asked to stop looks at that no more often than this many rows.
-const int s_rowsBetweenStopChecks = 256;
-
 using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
 
 Statement prepare(sqlite3 *handle, const QString &sql)
@@ -86,40 +83,52 @@ bool takeOther(sqlite3_value *value, SuggestionTexts &out)
     return true;
 }
 
-const char filterName[] = "VELMAR_MAY_START_WITH";
+// What a statement's rows are taken into, bound to it as a pointer of this
+// type: only a statement of ours can hand the function one.
+const char takingType[] = "velmar_suggestion_taking";
+const char takeName[] = "VELMAR_TAKE_SUGGESTIONS";
 
-// Without a conversion: whatever only UTF-16 can tell, a number and a blob
-// are left to `take`.
-void mayStartWith(sqlite3_context *context, int, sqlite3_value **arguments)
+struct Taking {
+    const std::vector<qint64> &cards;
+    const QByteArray &prefixUtf8;
+    SuggestionTexts &out;
+    // The rows of a card are stored together: its test is remembered.
+    qint64 lastCard = 0;
+    bool lastCardKnown = false;
+    bool lastCardCounts = false;
+};
+
+// "VELMAR_TAKE_SUGGESTIONS(taking, card, value...)": the row's values taken
+// in one call, not one call of the statement's each; always 1.
+void takeRow(sqlite3_context *context, int count, sqlite3_value **arguments)
 {
-    int may = 1;
-    switch (sqlite3_value_type(arguments[0])) {
-    case SQLITE_NULL:
-        may = 0;
-        break;
-    case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
-        const int bytes = sqlite3_value_bytes(arguments[0]);
-        const auto *prefix = reinterpret_cast<const char *>(sqlite3_value_text(arguments[1]));
-        const QByteArray prefixUtf8 = QByteArray::fromRawData(prefix, prefix ? sqlite3_value_bytes(arguments[1]) : 0);
-        if (text && bytes == 0)
-            may = 0;
-        else if (text && prefix)
-            may = SuggestionOrder::startsWithAscii(text, bytes, prefixUtf8) != 0;
-        break;
+    auto *taking = count >= 2 ? static_cast<Taking *>(sqlite3_value_pointer(arguments[0], takingType)) : nullptr;
+    if (!taking) {
+        sqlite3_result_error(context, "VELMAR_TAKE_SUGGESTIONS is the suggestions' own", -1);
+        return;
     }
-    default:
-        break;
+    const qint64 card = sqlite3_value_int64(arguments[1]);
+    if (!taking->lastCardKnown || card != taking->lastCard) {
+        taking->lastCard = card;
+        taking->lastCardKnown = true;
+        taking->lastCardCounts = std::binary_search(taking->cards.begin(), taking->cards.end(), card);
     }
-    sqlite3_result_int(context, may);
+    for (int i = 2; taking->lastCardCounts && i < count; ++i) {
+        if (!SuggestionScan::take(arguments[i], taking->prefixUtf8, taking->out)) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+    }
+    sqlite3_result_int(context, 1);
 }
 
 } // namespace
 
 bool SuggestionScan::registerOn(sqlite3 *handle)
 {
-    return sqlite3_create_function_v2(handle, filterName, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                      nullptr, &mayStartWith, nullptr, nullptr, nullptr)
+    // Not deterministic: it is called for what it takes, once a row.
+    return sqlite3_create_function_v2(handle, takeName, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, &takeRow,
+                                      nullptr, nullptr, nullptr)
         == SQLITE_OK;
 }
 
@@ -172,28 +181,17 @@ SuggestionScan::Result SuggestionScan::run(QSqlDatabase &connection, qint64 coll
     for (const Table &table : tables) {
         if (table.columns.isEmpty())
             continue;
-        // The card first, the id last and only where the rows are read by
-        // it: a key's single statement reads no more than it tests.
+        const QString taken = QStringLiteral("%1(?1, %2, %3)")
+                                  .arg(QLatin1String(takeName), table.card, table.columns.join(QLatin1Char(',')));
+        // A key's look is one statement that hands nothing back but a count;
+        // a walk gets the id of each row its statement took.
         const QString id = table.card.left(1) + QStringLiteral(".ID");
-        QString sql = QStringLiteral("SELECT %1, %2").arg(table.card, table.columns.join(QLatin1Char(',')));
-        if (rowsPerStatement > 0) {
-            sql += QStringLiteral(", %1 FROM %2 WHERE %1 > ?1 ORDER BY %1 LIMIT %3").arg(id, table.name).arg(rowsPerStatement);
-        } else {
-            sql += QStringLiteral(" FROM %1").arg(table.name);
-            // Most rows of a key's look start with nothing typed: SQLite
-            // leaves them out, rather than handing each of their values.
-            if (!prefixUtf8.isEmpty()) {
-                QStringList may;
-                for (const QString &column : table.columns)
-                    may.append(QStringLiteral("%1(%2, ?1)").arg(QLatin1String(filterName), column));
-                sql += QStringLiteral(" WHERE ") + may.join(QStringLiteral(" OR "));
-            }
-        }
-        const int lastText = int(table.columns.size());
-        // The rows of a card are stored together: its test is remembered.
-        qint64 lastCard = 0;
-        bool lastCardKnown = false;
-        bool lastCardCounts = false;
+        const QString sql = rowsPerStatement > 0
+            ? QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ?2 AND %3 ORDER BY %1 LIMIT %4")
+                  .arg(id, table.name, taken)
+                  .arg(rowsPerStatement)
+            : QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table.name, taken);
+        Taking taking{cards, prefixUtf8, out};
         qint64 lastId = std::numeric_limits<qint64>::min();
         for (int rows = rowsPerStatement; rowsPerStatement <= 0 || rows == rowsPerStatement;) {
             // Between two statements, none open: a file changed since the
@@ -209,33 +207,17 @@ SuggestionScan::Result SuggestionScan::run(QSqlDatabase &connection, qint64 coll
             const Statement statement = current ? prepare(current, sql) : Statement(nullptr, &sqlite3_finalize);
             if (!statement)
                 return Failed;
+            sqlite3_bind_pointer(statement.get(), 1, &taking, takingType, nullptr);
             if (rowsPerStatement > 0)
-                sqlite3_bind_int64(statement.get(), 1, lastId);
-            else if (!prefixUtf8.isEmpty())
-                sqlite3_bind_text(statement.get(), 1, prefixUtf8.constData(), int(prefixUtf8.size()), SQLITE_STATIC);
+                sqlite3_bind_int64(statement.get(), 2, lastId);
             rows = 0;
             int step;
             while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
-                if (++rows % s_rowsBetweenStopChecks == 0 && stopRequested())
-                    return Stopped;
-                // A value of the row costs one call of the statement's: the
-                // connection is this thread's alone, so its unprotected
-                // values are read as they lie.
+                ++rows;
                 if (rowsPerStatement > 0)
-                    lastId = sqlite3_value_int64(sqlite3_column_value(statement.get(), lastText + 1));
-                const qint64 card = sqlite3_value_int64(sqlite3_column_value(statement.get(), 0));
-                if (!lastCardKnown || card != lastCard) {
-                    lastCard = card;
-                    lastCardKnown = true;
-                    lastCardCounts = std::binary_search(cards.begin(), cards.end(), card);
-                }
-                if (!lastCardCounts)
-                    continue;
-                for (int column = 1; column <= lastText; ++column) {
-                    if (!take(sqlite3_column_value(statement.get(), column), prefixUtf8, out))
-                        return Failed;
-                }
+                    lastId = sqlite3_column_int64(statement.get(), 0);
             }
+            // A thread asked to stop has its statement interrupted.
             if (step != SQLITE_DONE)
                 return stopRequested() ? Stopped : Failed;
             if (rowsPerStatement <= 0)

@@ -16,11 +16,9 @@ class SuggestionTexts;
 // One look at a collection's card and chip names and codes, each value
 // taken as the text Qt's SQLite driver reads (numbers and blobs too): the
 // texts that start with the prefix of `out` are appended to it, as met.
-// SQLite's own API on the connection's handle tests each value where it
-// lies; only what starts with the prefix becomes a text. A key's look lets
-// the statement leave out the rows none of whose values can start with
-// the prefix, through a function registered on every collection
-// connection as it opens.
+// A function registered on every collection connection as it opens takes
+// each row's values where SQLite holds them, in one call a row; only what
+// starts with the prefix becomes a text.
 class SuggestionScan
 {
 public:
@@ -47,9 +45,8 @@ public:
     // the prefix and is not empty; false without memory to tell.
     static bool take(sqlite3_value *value, const QByteArray &prefixUtf8, SuggestionTexts &out);
 
-    // "VELMAR_MAY_START_WITH(value, prefix)": 0 for a value that cannot
-    // start with the prefix as `take` tests it (a null, an empty text, an
-    // ASCII text that differs), else 1.
+    // "VELMAR_TAKE_SUGGESTIONS", which only the look's own statements can
+    // call.
     static bool registerOn(sqlite3 *handle);
 
 private:

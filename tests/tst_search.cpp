@@ -547,6 +547,14 @@ void TestSearch::suggestionValuesAreTheTextsQtReads()
                 taken << texts.at(i).toString();
             QCOMPARE(taken, expected);
         }
+        // The function that takes them is the look's own: a statement of
+        // anybody else's, or a view a file brings, has nothing it could
+        // write into and fails.
+        QVERIFY(SuggestionScan::registerOn(SqliteHandle::of(memory)));
+        QVERIFY(!query.exec(QStringLiteral("SELECT VELMAR_TAKE_SUGGESTIONS(NULL, 1, V) FROM T")));
+        QVERIFY(!query.exec(QStringLiteral("SELECT VELMAR_TAKE_SUGGESTIONS(X'00', 1, V) FROM T")));
+        QVERIFY(query.exec(QStringLiteral("CREATE VIEW W AS SELECT VELMAR_TAKE_SUGGESTIONS(NULL, 1, V) FROM T")));
+        QVERIFY(!query.exec(QStringLiteral("SELECT * FROM W")));
     }
     memory.close();
     memory = QSqlDatabase();
