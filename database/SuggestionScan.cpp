@@ -167,8 +167,17 @@ SuggestionScan::Result SuggestionScan::run(QSqlDatabase &connection, qint64 coll
                                            SuggestionTexts &out)
 {
     sqlite3 *const handle = SqliteHandle::of(connection);
+    if (!handle)
+        return Failed;
+    // A look in one statement a table holds one more open on its row while
+    // it reads, so that its statements read one commit: one met between two
+    // would be half seen. A walk sees it between two and begins again.
+    const Statement holder = rowsPerStatement > 0 ? Statement(nullptr, &sqlite3_finalize)
+                                                  : prepare(handle, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (rowsPerStatement <= 0 && (!holder || sqlite3_step(holder.get()) != SQLITE_ROW))
+        return Failed;
     std::vector<qint64> cards;
-    if (!handle || !readCards(handle, collectionId, cards))
+    if (!readCards(handle, collectionId, cards))
         return Failed;
     const QByteArray prefixUtf8 = out.prefix().toUtf8();
     struct Table {

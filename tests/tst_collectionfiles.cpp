@@ -14,6 +14,8 @@
 #include "database/CollectionQuery.h"
 #include "database/DBManager.h"
 #include "database/GuardedVfs.h"
+#include "database/SuggestionScan.h"
+#include "database/SuggestionSelection.h"
 #include "database/SuggestionTexts.h"
 
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -533,6 +536,7 @@ private slots:
     void aLogWhoseIndexIsNotWrittenYetIsReadOnceItIs();
     void aWalkInShortStatementsReadsOneCommit_data();
     void aWalkInShortStatementsReadsOneCommit();
+    void aKeysLookReadsOneCommit();
     void readAsSQLiteReadsACopy_data();
     void readAsSQLiteReadsACopy();
     void oddNeighboursAreNeitherFollowedNorWaitedFor_data();
@@ -694,6 +698,12 @@ void TestCollectionFiles::aLogWhoseIndexIsNotWrittenYetIsReadOnceItIs()
         QVERIFY2(clock.elapsed() >= 10, qPrintable(QStringLiteral("given up after %1 ms").arg(clock.elapsed())));
         QVERIFY(runs > 1);
         QVERIFY(CollectionFileConnection::metUnwrittenIndex(connection));
+        // A key's look, which holds a statement open while it reads, tells
+        // it the same.
+        SuggestionTexts texts(QStringLiteral("A"));
+        QCOMPARE(SuggestionScan::run(connection, 1, {}, {QStringLiteral("R.CODE")}, 0, [] { return false; }, texts),
+                 SuggestionScan::Failed);
+        QVERIFY(CollectionFileConnection::metUnwrittenIndex(connection));
 
         // Written once the first look has failed: the look runs again, and
         // reads the log.
@@ -801,6 +811,108 @@ void TestCollectionFiles::aWalkInShortStatementsReadsOneCommit()
     QCOMPARE(read.size(), 400 * 3);
     read.removeDuplicates();
     QCOMPARE(read, QStringList{texts ? QStringLiteral("After") : QStringLiteral("50")});
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished(10000));
+}
+
+void TestCollectionFiles::aKeysLookReadsOneCommit()
+{
+    // A key's look reads the card map, the cards and the chips, a statement
+    // each. Another program's commit that comes at any of its reads is seen
+    // by the whole look or not at all: half seen, the chips of cards taken
+    // out of the deck would still be offered, under their new names.
+    FixtureFolder folder;
+    qint64 a = 0;
+    {
+        auto writer = folder.createFile(QStringLiteral("deck.db"));
+        a = writer->addCollection(deckA, QStringLiteral("A"), QStringLiteral("Deck A"), 1, true);
+        writer->exec(QStringLiteral("BEGIN"));
+        for (int index = 1; index <= 200; ++index) {
+            CollectionWriter::Card card;
+            card.pageIndex = index;
+            card.name = QStringLiteral("Card %1").arg(index);
+            const qint64 page = writer->addCard(a, card);
+            for (int row = 1; row <= 3; ++row) {
+                CollectionWriter::Chip values = chip(row);
+                values.code = QStringLiteral("C-%1-%2").arg(index).arg(row);
+                values.names = QStringList{QStringLiteral("Before %1 %2").arg(index).arg(row)};
+                writer->addChip(a, page, values);
+            }
+        }
+        writer->exec(QStringLiteral("COMMIT"));
+        QVERIFY(writer->useWriteAheadLog());
+        QVERIFY2(writer->isOk(), qPrintable(writer->lastError()));
+    }
+    const QString file = QFileInfo(folder.filePath(QStringLiteral("deck.db"))).absoluteFilePath();
+    folder.activate();
+    QCOMPARE(DBManager::EnsureCollectionLoaded(deckA), 0);
+    // The chips' first names are searched, as a deck's settings may say.
+    const QVector<qint64> rowOrder = DBManager::s_row_name_search_order;
+    const auto restoreOrder = qScopeGuard([rowOrder] { DBManager::s_row_name_search_order = rowOrder; });
+    DBManager::s_row_name_search_order = {0};
+    QProcess other;
+    other.start(QStringLiteral(COLLECTION_FILE_PROCESS), {QStringLiteral("connected"), file});
+    QVERIFY(other.waitForReadyRead(10000));
+    QCOMPARE(other.readLine().trimmed(), QByteArray("connected"));
+
+    // The two states a commit flips between: every card in the deck, its
+    // chips named "Before"; the even cards out of it, the chips "After".
+    const QByteArray toAfter = QStringLiteral("BEGIN; UPDATE \"ROW\" SET NAME0 = 'After ' || ID; "
+                                              "DELETE FROM COLLECTION_PAGE_MAP WHERE COLLECTION_ID = %1 AND PAGE_ID %% 2 = 0; "
+                                              "COMMIT\n")
+                                   .arg(a)
+                                   .replace(QStringLiteral("%%"), QStringLiteral("%"))
+                                   .toUtf8();
+    const QByteArray toBefore = QStringLiteral("BEGIN; UPDATE \"ROW\" SET NAME0 = 'Before ' || ID; "
+                                               "INSERT INTO COLLECTION_PAGE_MAP (COLLECTION_ID, PAGE_ID) "
+                                               "SELECT %1, ID FROM PAGE WHERE COLLECTION_ID = %1 AND ID %% 2 = 0; COMMIT\n")
+                                    .arg(a)
+                                    .replace(QStringLiteral("%%"), QStringLiteral("%"))
+                                    .toUtf8();
+    const auto look = [](int &before, int &after) {
+        before = after = 0;
+        SuggestionSelection::Window window;
+        SuggestionTexts texts;
+        if (DBManager::GetSearchSuggestionWindow(deckA, QString(), 1, QString(), QString(), window, &texts) != 0)
+            return false;
+        for (int i = 0; i < texts.size(); ++i) {
+            before += texts.at(i).startsWith(QLatin1String("Before ")) ? 1 : 0;
+            after += texts.at(i).startsWith(QLatin1String("After ")) ? 1 : 0;
+        }
+        return true;
+    };
+    DuringRead during(folder.collectionFolder());
+    during.arm(0, nullptr);
+    int before = 0;
+    int after = 0;
+    QVERIFY(look(before, after));
+    QCOMPARE(before, 600);
+    QCOMPARE(after, 0);
+    const int reads = during.reads();
+    QVERIFY(reads > 10);
+    bool isAfter = false;
+    const auto flip = [&] {
+        other.write(isAfter ? toBefore : toAfter);
+        const bool done = other.waitForReadyRead(10000) && other.readLine().trimmed() == "done";
+        isAfter = !isAfter;
+        return done;
+    };
+    int commitsMet = 0;
+    for (int at = 1; at <= reads; ++at) {
+        bool committed = false;
+        during.arm(at, [&] { committed = flip(); });
+        QVERIFY(look(before, after));
+        during.arm(0, nullptr);
+        const QString seen = QStringLiteral("at read %1: %2 before, %3 after").arg(at).arg(before).arg(after);
+        QVERIFY2((before == 600 && after == 0) || (before == 0 && after == 300), qPrintable(seen));
+        // What the look did not read again it keeps: the next one reads a
+        // changed file.
+        if (committed)
+            ++commitsMet;
+        else
+            QVERIFY(flip());
+    }
+    QVERIFY2(commitsMet > reads / 2, qPrintable(QStringLiteral("%1 of %2").arg(commitsMet).arg(reads)));
     other.closeWriteChannel();
     QVERIFY(other.waitForFinished(10000));
 }
