@@ -92,6 +92,8 @@ struct Taking {
     const std::vector<qint64> &cards;
     const QByteArray &prefixUtf8;
     SuggestionTexts &out;
+    // Whether the statement hands the rows taken on, or none.
+    bool rowsWanted;
     // The rows of a card are stored together: its test is remembered.
     qint64 lastCard = 0;
     bool lastCardKnown = false;
@@ -99,7 +101,8 @@ struct Taking {
 };
 
 // "VELMAR_TAKE_SUGGESTIONS(taking, card, value...)": the row's values taken
-// in one call, not one call of the statement's each; always 1.
+// in one call, not one call of the statement's each; true when the
+// statement is to hand the row on.
 void takeRow(sqlite3_context *context, int count, sqlite3_value **arguments)
 {
     auto *taking = count >= 2 ? static_cast<Taking *>(sqlite3_value_pointer(arguments[0], takingType)) : nullptr;
@@ -119,7 +122,7 @@ void takeRow(sqlite3_context *context, int count, sqlite3_value **arguments)
             return;
         }
     }
-    sqlite3_result_int(context, 1);
+    sqlite3_result_int(context, taking->rowsWanted ? 1 : 0);
 }
 
 } // namespace
@@ -192,15 +195,15 @@ SuggestionScan::Result SuggestionScan::run(QSqlDatabase &connection, qint64 coll
             continue;
         const QString taken = QStringLiteral("%1(?1, %2, %3)")
                                   .arg(QLatin1String(takeName), table.card, table.columns.join(QLatin1Char(',')));
-        // A key's look is one statement that hands nothing back but a count;
-        // a walk gets the id of each row its statement took.
+        // A key's look is one statement that hands no row back; a walk gets
+        // the id of each row its statement took.
         const QString id = table.card.left(1) + QStringLiteral(".ID");
         const QString sql = rowsPerStatement > 0
             ? QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ?2 AND %3 ORDER BY %1 LIMIT %4")
                   .arg(id, table.name, taken)
                   .arg(rowsPerStatement)
-            : QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table.name, taken);
-        Taking taking{cards, prefixUtf8, out};
+            : QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table.name, taken);
+        Taking taking{cards, prefixUtf8, out, rowsPerStatement > 0};
         qint64 lastId = std::numeric_limits<qint64>::min();
         for (int rows = rowsPerStatement; rowsPerStatement <= 0 || rows == rowsPerStatement;) {
             // Between two statements, none open: a file changed since the
