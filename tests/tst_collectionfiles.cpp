@@ -124,6 +124,30 @@ CollectionWriter::Chip chip(int rowIndex)
     return values;
 }
 
+// Deck A in the log mode: cards of three chips each, coded "C-<card>-<row>",
+// named "Before <card> <row>" and of L 10. Its id, 0 when not written.
+qint64 writeLoggedDeck(FixtureFolder &folder, int cards)
+{
+    auto writer = folder.createFile(QStringLiteral("deck.db"));
+    const qint64 a = writer->addCollection(deckA, QStringLiteral("A"), QStringLiteral("Deck A"), 1, true);
+    writer->exec(QStringLiteral("BEGIN"));
+    for (int index = 1; index <= cards; ++index) {
+        CollectionWriter::Card card;
+        card.pageIndex = index;
+        card.name = QStringLiteral("Card %1").arg(index);
+        const qint64 page = writer->addCard(a, card);
+        for (int row = 1; row <= 3; ++row) {
+            CollectionWriter::Chip values = chip(row);
+            values.code = QStringLiteral("C-%1-%2").arg(index).arg(row);
+            values.names = QStringList{QStringLiteral("Before %1 %2").arg(index).arg(row)};
+            values.L = 10.0;
+            writer->addChip(a, page, values);
+        }
+    }
+    writer->exec(QStringLiteral("COMMIT"));
+    return writer->useWriteAheadLog() && writer->isOk() ? a : 0;
+}
+
 // A transaction that spans many pages of the file: 300 chips on the card,
 // and deck A renamed.
 void writeLargeTransaction(CollectionWriter &writer, qint64 collection, qint64 card, const QString &name)
@@ -736,28 +760,8 @@ void TestCollectionFiles::aWalkInShortStatementsReadsOneCommit()
     // way reads on as the file was, the next ones would read the commit.
     QFETCH(bool, texts);
     FixtureFolder folder;
-    {
-        // Some statements of either walk: 400 cards of three chips.
-        auto writer = folder.createFile(QStringLiteral("deck.db"));
-        const qint64 a = writer->addCollection(deckA, QStringLiteral("A"), QStringLiteral("Deck A"), 1, true);
-        writer->exec(QStringLiteral("BEGIN"));
-        for (int index = 1; index <= 400; ++index) {
-            CollectionWriter::Card card;
-            card.pageIndex = index;
-            card.name = QStringLiteral("Card %1").arg(index);
-            const qint64 page = writer->addCard(a, card);
-            for (int row = 1; row <= 3; ++row) {
-                CollectionWriter::Chip values = chip(row);
-                values.code = QStringLiteral("C-%1-%2").arg(index).arg(row);
-                values.names = QStringList{QStringLiteral("Before %1 %2").arg(index).arg(row)};
-                values.L = 10.0;
-                writer->addChip(a, page, values);
-            }
-        }
-        writer->exec(QStringLiteral("COMMIT"));
-        QVERIFY(writer->useWriteAheadLog());
-        QVERIFY2(writer->isOk(), qPrintable(writer->lastError()));
-    }
+    // Some statements of either walk: 400 cards of three chips.
+    QVERIFY(writeLoggedDeck(folder, 400) != 0);
     const QString file = QFileInfo(folder.filePath(QStringLiteral("deck.db"))).absoluteFilePath();
     folder.activate();
     QCOMPARE(DBManager::EnsureCollectionLoaded(deckA), 0);
@@ -822,27 +826,8 @@ void TestCollectionFiles::aKeysLookReadsOneCommit()
     // by the whole look or not at all: half seen, the chips of cards taken
     // out of the deck would still be offered, under their new names.
     FixtureFolder folder;
-    qint64 a = 0;
-    {
-        auto writer = folder.createFile(QStringLiteral("deck.db"));
-        a = writer->addCollection(deckA, QStringLiteral("A"), QStringLiteral("Deck A"), 1, true);
-        writer->exec(QStringLiteral("BEGIN"));
-        for (int index = 1; index <= 200; ++index) {
-            CollectionWriter::Card card;
-            card.pageIndex = index;
-            card.name = QStringLiteral("Card %1").arg(index);
-            const qint64 page = writer->addCard(a, card);
-            for (int row = 1; row <= 3; ++row) {
-                CollectionWriter::Chip values = chip(row);
-                values.code = QStringLiteral("C-%1-%2").arg(index).arg(row);
-                values.names = QStringList{QStringLiteral("Before %1 %2").arg(index).arg(row)};
-                writer->addChip(a, page, values);
-            }
-        }
-        writer->exec(QStringLiteral("COMMIT"));
-        QVERIFY(writer->useWriteAheadLog());
-        QVERIFY2(writer->isOk(), qPrintable(writer->lastError()));
-    }
+    const qint64 a = writeLoggedDeck(folder, 200);
+    QVERIFY(a != 0);
     const QString file = QFileInfo(folder.filePath(QStringLiteral("deck.db"))).absoluteFilePath();
     folder.activate();
     QCOMPARE(DBManager::EnsureCollectionLoaded(deckA), 0);
@@ -857,18 +842,12 @@ void TestCollectionFiles::aKeysLookReadsOneCommit()
 
     // The two states a commit flips between: every card in the deck, its
     // chips named "Before"; the even cards out of it, the chips "After".
-    const QByteArray toAfter = QStringLiteral("BEGIN; UPDATE \"ROW\" SET NAME0 = 'After ' || ID; "
-                                              "DELETE FROM COLLECTION_PAGE_MAP WHERE COLLECTION_ID = %1 AND PAGE_ID %% 2 = 0; "
-                                              "COMMIT\n")
-                                   .arg(a)
-                                   .replace(QStringLiteral("%%"), QStringLiteral("%"))
-                                   .toUtf8();
-    const QByteArray toBefore = QStringLiteral("BEGIN; UPDATE \"ROW\" SET NAME0 = 'Before ' || ID; "
-                                               "INSERT INTO COLLECTION_PAGE_MAP (COLLECTION_ID, PAGE_ID) "
-                                               "SELECT %1, ID FROM PAGE WHERE COLLECTION_ID = %1 AND ID %% 2 = 0; COMMIT\n")
-                                    .arg(a)
-                                    .replace(QStringLiteral("%%"), QStringLiteral("%"))
-                                    .toUtf8();
+    const QByteArray deck = QByteArray::number(a);
+    const QByteArray toAfter = "BEGIN; UPDATE \"ROW\" SET NAME0 = 'After ' || ID; DELETE FROM COLLECTION_PAGE_MAP "
+                               "WHERE COLLECTION_ID = " + deck + " AND PAGE_ID % 2 = 0; COMMIT\n";
+    const QByteArray toBefore = "BEGIN; UPDATE \"ROW\" SET NAME0 = 'Before ' || ID; INSERT INTO COLLECTION_PAGE_MAP "
+                                "(COLLECTION_ID, PAGE_ID) SELECT " + deck + ", ID FROM PAGE WHERE COLLECTION_ID = "
+                                + deck + " AND ID % 2 = 0; COMMIT\n";
     const auto look = [](int &before, int &after) {
         before = after = 0;
         SuggestionSelection::Window window;
