@@ -148,6 +148,35 @@ qint64 writeLoggedDeck(FixtureFolder &folder, int cards)
     return writer->useWriteAheadLog() && writer->isOk() ? a : 0;
 }
 
+// Another program connected to the file in the log mode, as
+// "collection-file-process connected" stays: each line it is sent is a
+// statement it commits, an empty one a read of the file.
+class ConnectedWriter
+{
+public:
+    bool start(const QString &file)
+    {
+        m_process.start(QStringLiteral(COLLECTION_FILE_PROCESS), {QStringLiteral("connected"), file});
+        return m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == "connected";
+    }
+    // True once the process has committed the statement, or read the file.
+    bool send(const QByteArray &statement)
+    {
+        m_process.write(statement + '\n');
+        return m_process.waitForReadyRead(10000)
+            && m_process.readLine().trimmed() == (statement.isEmpty() ? "read" : "done");
+    }
+    // True when the process ended with nothing failed.
+    bool finish()
+    {
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(10000) && m_process.exitCode() == 0;
+    }
+
+private:
+    QProcess m_process;
+};
+
 // A transaction that spans many pages of the file: 300 chips on the card,
 // and deck A renamed.
 void writeLargeTransaction(CollectionWriter &writer, qint64 collection, qint64 card, const QString &name)
@@ -687,10 +716,8 @@ void TestCollectionFiles::aLogWhoseIndexIsNotWrittenYetIsReadOnceItIs()
         QVERIFY(folder.copyAsLeftBehind(written, QStringLiteral("deck.db")));
     }
     const QString file = QFileInfo(folder.filePath(QStringLiteral("deck.db"))).absoluteFilePath();
-    QProcess writer;
-    writer.start(QStringLiteral(COLLECTION_FILE_PROCESS), {QStringLiteral("connected"), file});
-    QVERIFY(writer.waitForReadyRead(10000));
-    QCOMPARE(writer.readLine().trimmed(), QByteArray("connected"));
+    ConnectedWriter writer;
+    QVERIFY(writer.start(file));
     // The header's two copies and the checkpoint's marks, written over
     // before this process holds any lock on the index.
     {
@@ -735,16 +762,13 @@ void TestCollectionFiles::aLogWhoseIndexIsNotWrittenYetIsReadOnceItIs()
         QVERIFY(CollectionQuery::runWhole(connection, [&](const QSqlDatabase &database) {
             if (++runs == 1)
                 return nameOfA(database);
-            writer.write("\n");
-            return writer.waitForReadyRead(10000) && writer.readLine().trimmed() == "read" && nameOfA(database);
+            return writer.send(QByteArray()) && nameOfA(database);
         }));
         QCOMPARE(runs, 2);
         QCOMPARE(read, QStringLiteral("Deck A, renamed"));
     }
     CollectionFileConnection::remove(name);
-    writer.closeWriteChannel();
-    QVERIFY(writer.waitForFinished(10000));
-    QCOMPARE(writer.exitCode(), 0);
+    QVERIFY(writer.finish());
 }
 
 void TestCollectionFiles::aWalkInShortStatementsReadsOneCommit_data()
@@ -766,10 +790,8 @@ void TestCollectionFiles::aWalkInShortStatementsReadsOneCommit()
     folder.activate();
     QCOMPARE(DBManager::EnsureCollectionLoaded(deckA), 0);
     const qint64 id = DBManager::GetCollectionIdByUuid(deckA);
-    QProcess other;
-    other.start(QStringLiteral(COLLECTION_FILE_PROCESS), {QStringLiteral("connected"), file});
-    QVERIFY(other.waitForReadyRead(10000));
-    QCOMPARE(other.readLine().trimmed(), QByteArray("connected"));
+    ConnectedWriter other;
+    QVERIFY(other.start(file));
 
     // What the walk read of the chips: their first names, or their L.
     const QString name = QStringLiteral("a walk in short statements");
@@ -806,8 +828,7 @@ void TestCollectionFiles::aWalkInShortStatementsReadsOneCommit()
 
     bool committed = false;
     during.arm(reads / 2, [&] {
-        other.write("UPDATE \"ROW\" SET NAME0 = 'After ' || ID, L = 50\n");
-        committed = other.waitForReadyRead(10000) && other.readLine().trimmed() == "done";
+        committed = other.send("UPDATE \"ROW\" SET NAME0 = 'After ' || ID, L = 50");
     });
     QVERIFY(walk(read));
     QVERIFY(committed);
@@ -815,8 +836,7 @@ void TestCollectionFiles::aWalkInShortStatementsReadsOneCommit()
     QCOMPARE(read.size(), 400 * 3);
     read.removeDuplicates();
     QCOMPARE(read, QStringList{texts ? QStringLiteral("After") : QStringLiteral("50")});
-    other.closeWriteChannel();
-    QVERIFY(other.waitForFinished(10000));
+    QVERIFY(other.finish());
 }
 
 void TestCollectionFiles::aKeysLookReadsOneCommit()
@@ -835,19 +855,17 @@ void TestCollectionFiles::aKeysLookReadsOneCommit()
     const QVector<qint64> rowOrder = DBManager::s_row_name_search_order;
     const auto restoreOrder = qScopeGuard([rowOrder] { DBManager::s_row_name_search_order = rowOrder; });
     DBManager::s_row_name_search_order = {0};
-    QProcess other;
-    other.start(QStringLiteral(COLLECTION_FILE_PROCESS), {QStringLiteral("connected"), file});
-    QVERIFY(other.waitForReadyRead(10000));
-    QCOMPARE(other.readLine().trimmed(), QByteArray("connected"));
+    ConnectedWriter other;
+    QVERIFY(other.start(file));
 
     // The two states a commit flips between: every card in the deck, its
     // chips named "Before"; the even cards out of it, the chips "After".
     const QByteArray deck = QByteArray::number(a);
     const QByteArray toAfter = "BEGIN; UPDATE \"ROW\" SET NAME0 = 'After ' || ID; DELETE FROM COLLECTION_PAGE_MAP "
-                               "WHERE COLLECTION_ID = " + deck + " AND PAGE_ID % 2 = 0; COMMIT\n";
+                               "WHERE COLLECTION_ID = " + deck + " AND PAGE_ID % 2 = 0; COMMIT";
     const QByteArray toBefore = "BEGIN; UPDATE \"ROW\" SET NAME0 = 'Before ' || ID; INSERT INTO COLLECTION_PAGE_MAP "
                                 "(COLLECTION_ID, PAGE_ID) SELECT " + deck + ", ID FROM PAGE WHERE COLLECTION_ID = "
-                                + deck + " AND ID % 2 = 0; COMMIT\n";
+                                + deck + " AND ID % 2 = 0; COMMIT";
     const auto look = [](int &before, int &after) {
         before = after = 0;
         SuggestionSelection::Window window;
@@ -871,8 +889,7 @@ void TestCollectionFiles::aKeysLookReadsOneCommit()
     QVERIFY(reads > 10);
     bool isAfter = false;
     const auto flip = [&] {
-        other.write(isAfter ? toBefore : toAfter);
-        const bool done = other.waitForReadyRead(10000) && other.readLine().trimmed() == "done";
+        const bool done = other.send(isAfter ? toBefore : toAfter);
         isAfter = !isAfter;
         return done;
     };
@@ -892,8 +909,7 @@ void TestCollectionFiles::aKeysLookReadsOneCommit()
             QVERIFY(flip());
     }
     QVERIFY2(commitsMet > reads / 2, qPrintable(QStringLiteral("%1 of %2").arg(commitsMet).arg(reads)));
-    other.closeWriteChannel();
-    QVERIFY(other.waitForFinished(10000));
+    QVERIFY(other.finish());
 }
 
 void TestCollectionFiles::onlyCommittedTransactionsCount_data()
